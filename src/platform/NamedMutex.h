@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace zel {
 
@@ -18,6 +19,10 @@ enum class MutexScope {
 };
 
 class NamedMutex {
+  struct Key {
+    explicit Key() = default;
+  };
+
  public:
   // Never null unless the lock could not be set up at all (no usable lock directory). On
   // success `alreadyExists` tells whether the name was held already (ERROR_ALREADY_EXISTS);
@@ -32,8 +37,10 @@ class NamedMutex {
 
   bool Owns() const noexcept { return fd_ >= 0; }
 
+  // Only Create can make the Key.
+  NamedMutex(Key, std::string key, int fd) noexcept : key_(std::move(key)), fd_(fd) {}
+
  private:
-  NamedMutex(std::string key, int fd) noexcept : key_(std::move(key)), fd_(fd) {}
   std::string key_;  // the lock file's path, also the key of the process-wide registry
   int fd_ = -1;      // the locked descriptor, -1 for an object that does not hold the lock
 };
