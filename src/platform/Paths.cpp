@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/Library.h"
 #include "platform/Strings.h"
 
 namespace zel {
@@ -94,9 +95,9 @@ BOOL CopyOut(const std::wstring& text, wchar_t* buffer, size_t size) {
 
 }  // namespace
 
-DWORD GetModuleFileNameW(void* /*module*/, wchar_t* buffer, DWORD size) {
+DWORD GetModuleFileNameW(void* module, wchar_t* buffer, DWORD size) {
   if (buffer == nullptr || size == 0) return 0;
-  const std::wstring name = zel::ModuleFileName();
+  const std::wstring name = zel::ModuleFileNameOf(static_cast<HMODULE>(module));
   if (name.empty()) return 0;
   if (name.size() >= size) {  // truncated like Windows: size - 1 characters, terminated
     std::wmemcpy(buffer, name.c_str(), size - 1);
