@@ -1,0 +1,6 @@
+#include "components/ZelBaseExportFuncs.h"
+
+CZelBaseExportFuncs& ZelBase() {
+  static CZelBaseExportFuncs instance;
+  return instance;
+}
