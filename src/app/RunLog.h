@@ -1,0 +1,30 @@
+#pragma once
+// The trace of every suite tool the wizard starts and of its result, in ZelServerConfig.log
+// beside the program. The first line of a run replaces the previous run's log.
+#include <string>
+#include <string_view>
+
+#include "platform/LogFile.h"
+
+// printf-style with the wide meaning of the formats: %s takes a wide string, %d an int
+// (see platform/WideFormat.h). Never throws and never reports: a line that cannot be written is
+// dropped, and a later call tries to open the file again.
+void WriteRunLog(const wchar_t* format, ...);
+
+namespace zel {
+
+// Longest line in characters, and longest line in bytes once encoded (terminating zero included).
+inline constexpr size_t kRunLogLineChars = 1024;
+inline constexpr size_t kRunLogLineBytes = 1024;
+
+// "[pid][tid] hh:mm:ss:mmm - message\r\n", cut to 1023 characters when it does not fit (the cut
+// line then has no line break).
+std::wstring FormatRunLogLine(int processId, int threadId, const TimeOfDay& time, std::wstring_view message);
+// The line in UTF-8, cut at a character boundary to at most 1023 bytes.
+std::string EncodeRunLogLine(std::wstring_view line);
+
+// Closes the log and forgets its path, so that the next line starts a new log at the path of the
+// module file name then in force.
+void ResetRunLogForTests();
+
+}  // namespace zel
