@@ -3,10 +3,12 @@
 // is read, and the text does not show the IPV6_V6ONLY flag: IPv6 rows are taken as accepting IPv4
 // too. A port wrongly reported taken costs the administrator another choice; one wrongly reported
 // free costs a service that cannot start.
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "platform/TcpTable.h"
 

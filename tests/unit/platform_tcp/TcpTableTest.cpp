@@ -35,16 +35,21 @@ const ListenerCase kListenerCases[] = {
 TEST_P(ListenerTest, PortCountsAsTakenExactlyWhenIpv4IsTaken) {
   const ListenerCase& c = GetParam();
   if (c.at.family == AF_INET6 && !Ipv6Available()) GTEST_SKIP() << "no IPv6 on this machine";
-  Socket listener = Bind(c.at, 0, true);
+  // Where the IPv4 port should stay free, hold it first (bound, not listening): no other program
+  // can take it meanwhile, and the listener's bind shows that the kernel agrees it is free.
+  Socket reserve;
+  Socket listener;
+  for (int attempt = 0; attempt < 20 && !listener.valid(); ++attempt) {
+    unsigned short wanted = 0;
+    if (!c.takesIpv4) {
+      reserve = Bind({AF_INET, "0.0.0.0"}, 0, false);
+      ASSERT_TRUE(reserve.valid());
+      wanted = LocalPort(reserve);
+    }
+    listener = Bind(c.at, wanted, true);
+  }
   ASSERT_TRUE(listener.valid());
   const unsigned short port = LocalPort(listener);
-
-  // Reserve the IPv4 port without listening, so that no other program can take it meanwhile.
-  Socket reserve;
-  if (!c.takesIpv4) {
-    reserve = Bind({AF_INET, "0.0.0.0"}, port, false);
-    ASSERT_TRUE(reserve.valid()) << "the kernel should leave the IPv4 port free";
-  }
 
   std::vector<TcpListener> found;
   ASSERT_TRUE(FindTcpListeners(port, found));
