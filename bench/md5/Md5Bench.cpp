@@ -37,7 +37,7 @@ void BM_ComputeFileMd5(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * 256LL * 1024 * 1024);
 }
-BENCHMARK(BM_ComputeFileMd5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComputeFileMd5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Md5sum(benchmark::State& state) {
   const std::wstring line = L"md5sum \"" + zel::Utf8ToWide(g_file) + L"\"";
@@ -46,7 +46,7 @@ void BM_Md5sum(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * 256LL * 1024 * 1024);
 }
-BENCHMARK(BM_Md5sum)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Md5sum)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -16,7 +16,7 @@ void BM_RunCommandLine(benchmark::State& state) {
     if (zel::RunCommandLine(L"/bin/true") != 0) state.SkipWithError("/bin/true failed");
   }
 }
-BENCHMARK(BM_RunCommandLine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RunCommandLine)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_PlainPosixSpawn(benchmark::State& state) {
   char program[] = "/bin/true";
@@ -30,7 +30,7 @@ void BM_PlainPosixSpawn(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_PlainPosixSpawn)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainPosixSpawn)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 

@@ -35,16 +35,16 @@ bool AncestorsSafe(int dirFd) {
 }
 
 // Splits "dir/name" into the directory to open and the last component; "name" lies in ".".
-bool SplitPath(const std::string& path, std::string& dir, std::string& name) {
+struct SplitName {
+  std::string dir;
+  std::string name;
+  bool Valid() const { return !name.empty() && name != "." && name != ".."; }
+};
+
+SplitName SplitPath(const std::string& path) {
   const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) {
-    dir = ".";
-    name = path;
-  } else {
-    dir = slash == 0 ? "/" : path.substr(0, slash);
-    name = path.substr(slash + 1);
-  }
-  return !name.empty() && name != "." && name != "..";
+  if (slash == std::string::npos) return {std::string(1, '.'), path};
+  return {slash == 0 ? std::string(1, '/') : path.substr(0, slash), path.substr(slash + 1)};
 }
 
 }  // namespace
@@ -67,17 +67,16 @@ std::string TrustedFile::FdPath() const { return "/proc/self/fd/" + std::to_stri
 
 std::optional<TrustedFile> OpenTrustedFile(std::wstring_view path) {
   if (path.find(L'\0') != std::wstring_view::npos) return std::nullopt;
-  std::string dir;
-  std::string name;
-  if (!SplitPath(WideToUtf8(path), dir, name)) return std::nullopt;
+  const SplitName split = SplitPath(WideToUtf8(path));
+  if (!split.Valid()) return std::nullopt;
 
-  UniqueFd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  UniqueFd dirFd(::open(split.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   struct stat dirStat {};
   if (dirFd.Get() < 0 || ::fstat(dirFd.Get(), &dirStat) != 0) return std::nullopt;
   if (!OwnedByRootOrUs(dirStat) || WritableByOthers(dirStat)) return std::nullopt;
 
   // O_NOFOLLOW refuses a symbolic link; O_NONBLOCK keeps a FIFO from blocking the open.
-  UniqueFd fileFd(::openat(dirFd.Get(), name.c_str(),
+  UniqueFd fileFd(::openat(dirFd.Get(), split.name.c_str(),
                      O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   struct stat fileStat {};
   if (fileFd.Get() < 0 || ::fstat(fileFd.Get(), &fileStat) != 0) return std::nullopt;
