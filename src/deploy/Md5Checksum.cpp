@@ -1,6 +1,7 @@
 #include "deploy/Md5Checksum.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstring>
 #include <vector>
@@ -13,7 +14,9 @@ constexpr DWORD RotateLeft(DWORD x, int n) { return (x << n) | (x >> (32 - n)); 
 
 // The four rounds of RFC 1321, section 3.4.
 constexpr DWORD F(DWORD x, DWORD y, DWORD z) { return z ^ (x & (y ^ z)); }
-constexpr DWORD G(DWORD x, DWORD y, DWORD z) { return y ^ (z & (x ^ y)); }
+// G as a sum of two disjoint masks: the half without x is ready before x is, which shortens
+// the chain of dependent operations from step to step.
+constexpr DWORD G(DWORD x, DWORD y, DWORD z) { return (x & z) + (y & ~z); }
 constexpr DWORD H(DWORD x, DWORD y, DWORD z) { return x ^ y ^ z; }
 constexpr DWORD I(DWORD x, DWORD y, DWORD z) { return y ^ (x | ~z); }
 
@@ -23,6 +26,11 @@ inline void Step(DWORD& a, DWORD b, DWORD c, DWORD d, DWORD x, int s, DWORD t) {
 }
 
 inline DWORD LoadLittleEndian(const BYTE* p) {
+  if constexpr (std::endian::native == std::endian::little) {
+    DWORD v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  }
   return static_cast<DWORD>(p[0]) | static_cast<DWORD>(p[1]) << 8 |
          static_cast<DWORD>(p[2]) << 16 | static_cast<DWORD>(p[3]) << 24;
 }
