@@ -1,4 +1,5 @@
 // The MD5 of a 256 MB file: ours next to md5sum, over the same file in the page cache.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
@@ -15,6 +16,30 @@ namespace {
 
 std::string g_file;
 
+// User plus system CPU seconds of this process or of its waited-for children.
+double CpuSeconds(int who) {
+  rusage usage{};
+  ::getrusage(who, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Reports the CPU time that `who` spent per iteration, so that the two sides compare on the
+// same footing on a loaded machine, where wall-clock figures drift.
+class CpuCounter {
+ public:
+  CpuCounter(benchmark::State& state, int who) : state_(state), who_(who), start_(CpuSeconds(who)) {}
+  ~CpuCounter() {
+    state_.counters["cpu_ms"] = benchmark::Counter((CpuSeconds(who_) - start_) * 1000.0,
+                                                   benchmark::Counter::kAvgIterations);
+  }
+
+ private:
+  benchmark::State& state_;
+  int who_;
+  double start_;
+};
+
 bool WriteTestFile(const std::string& path, size_t megabytes) {
   FILE* out = std::fopen(path.c_str(), "wb");
   if (!out) return false;
@@ -30,6 +55,7 @@ bool WriteTestFile(const std::string& path, size_t megabytes) {
 
 void BM_ComputeFileMd5(benchmark::State& state) {
   const std::wstring path = zel::Utf8ToWide(g_file);
+  CpuCounter cpu(state, RUSAGE_SELF);
   for (auto _ : state) {
     std::wstring md5;
     if (!ComputeFileMd5(path, md5)) state.SkipWithError("ComputeFileMd5 failed");
@@ -41,6 +67,7 @@ BENCHMARK(BM_ComputeFileMd5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Md5sum(benchmark::State& state) {
   const std::wstring line = L"md5sum \"" + zel::Utf8ToWide(g_file) + L"\"";
+  CpuCounter cpu(state, RUSAGE_CHILDREN);
   for (auto _ : state) {
     if (zel::RunCommandLine(line) != 0) state.SkipWithError("md5sum failed");
   }
