@@ -34,7 +34,11 @@ void HandleSentMessages(ThreadQueue& queue) {
 
 Found Scan(ThreadQueue& queue, const RetrievalFilter& filter, bool remove, MSG* out) {
   HandleSentMessages(queue);
-  if (queue.TakePosted(filter, remove, out)) return Found::Message;
+  if (queue.TakePosted(filter, remove, out)) {
+    if (out->message != WM_QUIT) return Found::Message;
+    if (remove) queue.CloseForSends();  // a posted WM_QUIT ends a loop like PostQuitMessage
+    return Found::Quit;
+  }
   if (queue.TakeQuit(remove, out)) {
     if (remove) queue.CloseForSends();
     return Found::Quit;

@@ -23,7 +23,9 @@ Registry& TheRegistry() {
 struct QueueHolder {
   std::shared_ptr<ThreadQueue> queue;
   ~QueueHolder() {
-    if (queue) queue->Shutdown();
+    if (!queue) return;
+    OnThreadEnding(queue->ThreadId());
+    queue->Shutdown();
   }
 };
 thread_local QueueHolder t_holder;

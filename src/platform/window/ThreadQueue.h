@@ -116,6 +116,9 @@ class ThreadQueue {
   std::vector<Timer> timers_;
 };
 
+// The thread is ending: its windows go without messages (set by the window layer).
+void OnThreadEnding(DWORD threadId);
+
 // The handler that runs a message sent to this thread (set by the window layer).
 LRESULT HandleSentMessage(const MSG& msg);
 

@@ -97,6 +97,36 @@ void DestroyOne(HWND hwnd) {
 }
 
 }  // namespace
+
+void OnThreadEnding(DWORD threadId) {
+  std::vector<std::wstring> withdrawn;
+  {
+    Tree& t = Tree::Get();
+    std::lock_guard lock(t.mutex);
+    std::vector<HWND> gone;
+    for (auto& [key, w] : t.windows)
+      if (w->threadId == threadId) t.CollectTree(w->handle, gone);
+    if (gone.empty()) return;
+    std::sort(gone.begin(), gone.end());
+    gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
+    for (HWND hwnd : gone) {
+      Window* w = t.Find(hwnd);
+      EraseFrom(t.SiblingsOf(*w), hwnd);
+      w->cls->windows--;
+      t.SetInvalid(*w, false);
+      if (w->parent == nullptr) withdrawn.push_back(w->cls->name);
+    }
+    for (HWND hwnd : gone) t.windows.erase(HandleValue(hwnd));
+    for (auto& [key, w] : t.windows)
+      if (t.Find(w->owner) == nullptr) w->owner = nullptr;
+    if (t.Find(t.caret.hwnd) == nullptr) t.caret = Caret{};
+    if (t.Find(t.active) == nullptr) t.active = nullptr;
+    if (t.Find(t.focus) == nullptr) t.focus = nullptr;
+    t.MarkScreenDirty();
+  }
+  for (const std::wstring& name : withdrawn) WithdrawTopLevelClass(name);
+}
+
 }  // namespace zel::win
 
 using namespace zel::win;
