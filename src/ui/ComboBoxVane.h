@@ -44,6 +44,7 @@ class CComboBoxVane : public IListItemCallback {
   IVaneElement* Host() const { return m_host.Get(); }
   IVaneElement* List() const { return m_list.Get(); }
   HWND DropWindowHandle() const { return m_dropWindowHandle; }
+  IVaneDropWindow* DropWindow() const { return m_dropWindow.Get(); }
 
   // A row was clicked: show its text, close the drop-down, keep it and tell the owner.
   void OnListItemClicked(const std::wstring& text) override;
