@@ -124,7 +124,8 @@ struct IVaneElement : IDispatch {
   // VANE_STYLE_VISIBLE, VANE_STYLE_DISABLED; other bits are kept as given.
   virtual HRESULT ModifyStyle(DWORD add, DWORD remove) = 0;
   virtual HRESULT GetStyle(DWORD* style) = 0;
-  virtual HRESULT SetText(const wchar_t* text) = 0;  // null: empty; any thread
+  // Null: empty. On an image element the text is its picture file. Any thread.
+  virtual HRESULT SetText(const wchar_t* text) = 0;
   virtual HRESULT GetText(std::wstring* text) = 0;   // any thread
   // Nonzero checks; GetChecked answers 1 or 0.
   virtual HRESULT SetChecked(short state) = 0;
@@ -191,16 +192,17 @@ constexpr DWORD VANE_BUILD_FIT_WINDOW = 0x1;  // size the window to the page roo
 
 // Paints an element tree into a window and handles its input. Class CLSID_VaneWindowHost.
 struct IVaneWindowHost : IUnknown {
-  // Builds the page file into `window` (any window of the calling thread). The host covers the
-  // window's client area with a child window of its own that takes the keyboard focus whenever
-  // the window gets it. The content stays hidden until ShowPage.
+  // Builds the page file into `window` (a window of the calling thread): the host takes over
+  // the window's painting and its keys and mouse, and passes on what it leaves (WM_CREATE,
+  // WM_CLOSE, WM_COMMAND ... still reach the window's own procedure). The focus goes to the
+  // first control; Close or the window's destruction ends the hosting.
   virtual HRESULT Build(HWND window, const wchar_t* pageFile, DWORD flags, IVaneElement** root) = 0;
   virtual HRESULT GetRoot(IVaneElement** root) = 0;
-  // Shows the content and gives the focus to its first control.
+  // Shows the page root (style VANE_STYLE_VISIBLE) and gives the focus to its first control.
   virtual HRESULT ShowPage() = 0;
-  // Leaves the window: the host's child window goes, the tree is no longer painted.
+  // Leaves the window: it gets its own procedure back and the tree is no longer painted.
   virtual HRESULT Close() = 0;
-  virtual HRESULT GetHostWindow(HWND* window) = 0;
+  virtual HRESULT GetHostWindow(HWND* window) = 0;  // the window given to Build
   virtual HRESULT GetFocus(IVaneElement** element) = 0;  // S_FALSE and null: no focus
   virtual HRESULT SetFocus(IVaneElement* element) = 0;
 };

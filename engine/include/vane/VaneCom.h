@@ -142,6 +142,7 @@ class ComPtr {
 
   T* Get() const { return p_; }
   T* operator->() const { return p_; }
+  T& operator*() const { return *p_; }
   explicit operator bool() const { return p_ != nullptr; }
   // Releases what is held and hands out the slot for an out-parameter.
   T** Put() {

@@ -1,0 +1,145 @@
+// How each kind of control looks. Focused controls show the theme's focus marks in their first
+// and last cell (the brackets of the unfocused look), so the focus is visible in plain text too.
+#include <algorithm>
+
+#include "core/Painter.h"
+#include "core/TextLayout.h"
+
+namespace zel::vane {
+namespace {
+
+RECT Row(const RECT& cells, int y) { return RECT{cells.left, y, cells.right, y + 1}; }
+
+RECT Clipped(const RECT& r, const RECT& clip) {
+  return RECT{std::max(r.left, clip.left), std::max(r.top, clip.top), std::min(r.right, clip.right),
+              std::min(r.bottom, clip.bottom)};
+}
+
+// Writes `text` aligned inside [left, right) of row y.
+void PutAligned(PaintState& state, int left, int right, int y, const std::wstring& text, Align align,
+                zel::CellStyle style) {
+  const int width = right - left;
+  if (width <= 0) return;
+  const std::wstring shown = FitText(text, width);
+  const int used = DisplayWidth(shown);
+  int x = left;
+  if (align == Align::Center) x = left + (width - used) / 2;
+  if (align == Align::Right) x = right - used;
+  state.surface.PutText(x, y, shown, style, Clipped(RECT{left, y, right, y + 1}, state.clip));
+}
+
+// The two ends of a control: brackets, or the focus marks when it has the focus.
+void PutEnds(PaintState& state, const RECT& cells, bool focused, zel::CellStyle style) {
+  const std::wstring left = focused ? FitText(state.theme.focusLeft, 1) : L"[";
+  const std::wstring right = focused ? FitText(state.theme.focusRight, 1) : L"]";
+  state.surface.PutText(cells.left, cells.top, left, style, state.clip);
+  state.surface.PutText(cells.right - 1, cells.top, right, style, state.clip);
+}
+
+void PaintLabel(Element& e, PaintState& state, const RECT& cells) {
+  const zel::CellStyle style = StyleFor(e, state, false);
+  if (!e.skin.empty()) state.surface.Fill(Clipped(cells, state.clip), U' ', style);
+  const std::vector<std::wstring> lines = WrapText(e.Text(), cells.right - cells.left);
+  for (std::size_t i = 0; i < lines.size() && cells.top + static_cast<int>(i) < cells.bottom; ++i)
+    PutAligned(state, cells.left, cells.right, cells.top + static_cast<int>(i), lines[i], e.align, style);
+}
+
+void PaintEdit(Element& e, PaintState& state, const RECT& cells) {
+  const bool focused = state.focus == &e;
+  const zel::CellStyle style = StyleFor(e, state, focused);
+  const int width = cells.right - cells.left - 2;
+  if (width < 1) return;
+  std::wstring text = e.Text();
+  if (e.GetKind() == Kind::Password) text.assign(text.size(), state.theme.passwordMask);
+  const RECT field{cells.left + 1, cells.top, cells.right - 1, cells.top + 1};
+  state.surface.Fill(Clipped(field, state.clip), U' ', style);
+  std::wstring shown;
+  if (!focused && e.HasOption(VANE_OPTION_PATH_EDIT) && DisplayWidth(text) > width) {
+    shown = TailText(text, width);
+  } else {
+    const EditView view = LayoutEdit(text, e.caret, e.scroll, width);
+    e.scroll = view.scroll;
+    shown = view.visible;
+    if (focused) {
+      state.caretVisible = true;
+      state.caret = POINT{field.left + view.caretColumn, cells.top};
+    }
+  }
+  state.surface.PutText(field.left, cells.top, shown, style, Clipped(field, state.clip));
+  PutEnds(state, cells, focused, StyleFor(e, state, false));
+}
+
+void PaintButton(Element& e, PaintState& state, const RECT& cells) {
+  const bool focused = state.focus == &e;
+  const zel::CellStyle style = StyleFor(e, state, focused);
+  state.surface.Fill(Clipped(Row(cells, cells.top), state.clip), U' ', style);
+  PutAligned(state, cells.left + 2, cells.right - 2, cells.top, e.Text(), e.align, style);
+  PutEnds(state, cells, focused, style);
+}
+
+void PaintCheckBox(Element& e, PaintState& state, const RECT& cells) {
+  const bool focused = state.focus == &e;
+  const zel::CellStyle style = StyleFor(e, state, false);
+  const std::wstring mark = e.Checked() ? state.theme.checkOn : state.theme.checkOff;
+  const std::wstring lead = focused ? FitText(state.theme.focusLeft, 1) : L" ";
+  int x = state.surface.PutText(cells.left, cells.top, lead, style, state.clip);
+  x = state.surface.PutText(x, cells.top, mark, StyleFor(e, state, focused), Clipped(cells, state.clip));
+  PutAligned(state, x + 1, cells.right, cells.top, e.Text(), Align::Left, style);
+}
+
+void PaintCombo(Element& e, PaintState& state, const RECT& cells) {
+  const bool focused = state.focus == &e;
+  const zel::CellStyle style = StyleFor(e, state, focused);
+  const RECT inner{cells.left + 1, cells.top, cells.right - 1, cells.top + 1};
+  state.surface.Fill(Clipped(inner, state.clip), U' ', style);
+  const std::wstring arrow = state.theme.comboArrow;
+  const int arrowWidth = DisplayWidth(arrow);
+  PutAligned(state, inner.left, inner.right - arrowWidth - 1, cells.top, e.Text(), Align::Left, style);
+  state.surface.PutText(inner.right - arrowWidth, cells.top, arrow, style, Clipped(inner, state.clip));
+  PutEnds(state, cells, focused, StyleFor(e, state, false));
+}
+
+void PaintImage(Element& e, PaintState& state, const RECT& cells) {
+  if (state.images != nullptr && !e.imageFile.empty() &&
+      state.images->PaintImage(e.imageFile.c_str(), &state.surface, Clipped(cells, state.clip)))
+    return;
+  const zel::CellStyle style = StyleFor(e, state, false);
+  const std::size_t slash = e.imageFile.find_last_of(L'/');
+  const std::wstring name = slash == std::wstring::npos ? e.imageFile : e.imageFile.substr(slash + 1);
+  if (cells.bottom - cells.top >= 3 && cells.right - cells.left >= 4) {
+    DrawFrame(cells, L"", state, style, style);
+    PutAligned(state, cells.left + 1, cells.right - 1, cells.top + (cells.bottom - cells.top - 1) / 2, name,
+               Align::Center, style);
+  } else {
+    PutAligned(state, cells.left, cells.right, cells.top, L"[" + name + L"]", Align::Left, style);
+  }
+}
+
+void PaintRow(Element& e, PaintState& state, const RECT& cells) {
+  // The drop-down passes its highlighted row as the focus.
+  const zel::CellStyle style = state.focus == &e && e.EnabledInTree()
+                                   ? state.theme.Style((e.skin.empty() ? std::wstring(L"list") : e.skin) + L".selected")
+                                   : StyleFor(e, state, false);
+  state.surface.Fill(Clipped(Row(cells, cells.top), state.clip), U' ', style);
+  PutAligned(state, cells.left + 1, cells.right, cells.top, e.Text(), Align::Left, style);
+}
+
+}  // namespace
+
+void PaintControl(Element& e, PaintState& state, const RECT& cells) {
+  if (cells.right <= cells.left || cells.bottom <= cells.top) return;
+  switch (e.GetKind()) {
+    case Kind::Label: PaintLabel(e, state, cells); break;
+    case Kind::Edit:
+    case Kind::Password: PaintEdit(e, state, cells); break;
+    case Kind::Button: PaintButton(e, state, cells); break;
+    case Kind::CheckBox: PaintCheckBox(e, state, cells); break;
+    case Kind::ComboBox: PaintCombo(e, state, cells); break;
+    case Kind::Image: PaintImage(e, state, cells); break;
+    case Kind::Row: PaintRow(e, state, cells); break;
+    case Kind::Container:
+    case Kind::List: break;
+  }
+}
+
+}  // namespace zel::vane

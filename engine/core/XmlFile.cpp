@@ -1,0 +1,77 @@
+#include "core/XmlFile.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "platform/Strings.h"
+
+namespace zel::vane {
+
+int XmlFile::LineOf(std::ptrdiff_t offset) const {
+  const auto end = static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(offset, 0, static_cast<std::ptrdiff_t>(text.size())));
+  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+}
+
+std::wstring XmlFile::Where(const pugi::xml_node& node) const {
+  return path + L":" + std::to_wstring(LineOf(node.offset_debug())) + L": ";
+}
+
+bool LoadXmlFile(const std::wstring& path, XmlFile& file, std::wstring* error) {
+  std::ifstream in(zel::WideToUtf8(path), std::ios::binary);
+  if (!in) {
+    *error = path + L": cannot read the file";
+    return false;
+  }
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    *error = path + L": cannot read the file";
+    return false;
+  }
+  return ParseXmlText(path, std::move(text), file, error);
+}
+
+namespace {
+
+// The first DTD or processing instruction, which the engine's files must not hold.
+pugi::xml_node ForbiddenNode(const pugi::xml_node& parent) {
+  for (pugi::xml_node child : parent.children()) {
+    if (child.type() == pugi::node_doctype || child.type() == pugi::node_pi) return child;
+    if (pugi::xml_node found = ForbiddenNode(child)) return found;
+  }
+  return {};
+}
+
+}  // namespace
+
+bool ParseXmlText(const std::wstring& path, std::string text, XmlFile& file, std::wstring* error) {
+  file.path = path;
+  file.text = std::move(text);
+  constexpr unsigned kFlags = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_doctype |
+                              pugi::parse_pi | pugi::parse_declaration;
+  const pugi::xml_parse_result result =
+      file.doc.load_buffer(file.text.data(), file.text.size(), kFlags, pugi::encoding_utf8);
+  if (!result) {
+    *error = path + L":" + std::to_wstring(file.LineOf(result.offset)) + L": XML: " +
+             zel::Utf8ToWide(result.description());
+    return false;
+  }
+  if (pugi::xml_node bad = ForbiddenNode(file.doc)) {
+    *error = file.Where(bad) + (bad.type() == pugi::node_doctype ? L"a DTD is not allowed"
+                                                                  : L"a processing instruction is not allowed");
+    return false;
+  }
+  if (!file.doc.document_element()) {
+    *error = path + L":1: XML: no root element";
+    return false;
+  }
+  return true;
+}
+
+std::wstring DescribeNode(const pugi::xml_node& node) {
+  std::wstring text = L"<" + zel::Utf8ToWide(node.name());
+  if (pugi::xml_attribute id = node.attribute("id")) text += L" id=\"" + zel::Utf8ToWide(id.value()) + L"\"";
+  return text + L">";
+}
+
+}  // namespace zel::vane
