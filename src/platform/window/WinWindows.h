@@ -135,7 +135,7 @@ LRESULT CallWindowProcW(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LP
 // --- State -----------------------------------------------------------------------------------
 // TRUE for a window of this process and for a live window found in another process.
 BOOL IsWindow(HWND hwnd);
-BOOL IsWindowVisible(HWND hwnd);  // the window and all its ancestors have WS_VISIBLE
+BOOL IsWindowVisible(HWND hwnd);  // the window and all its ancestors have WS_VISIBLE (minimised too)
 BOOL IsWindowEnabled(HWND hwnd);
 BOOL IsIconic(HWND hwnd);
 BOOL IsZoomed(HWND hwnd);

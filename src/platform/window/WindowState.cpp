@@ -53,7 +53,11 @@ BOOL IsWindow(HWND hwnd) {
 }
 
 BOOL IsWindowVisible(HWND hwnd) {
-  return WithWindow(hwnd, FALSE, [&](Tree& t, Window&) { return t.VisibleLocked(hwnd) ? TRUE : FALSE; });
+  return WithWindow(hwnd, FALSE, [&](Tree& t, Window& w) {
+    for (Window* p = &w; p != nullptr; p = t.Find(p->parent))
+      if ((p->style & WS_VISIBLE) == 0) return FALSE;
+    return TRUE;
+  });
 }
 
 BOOL IsWindowEnabled(HWND hwnd) {

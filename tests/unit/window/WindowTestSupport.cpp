@@ -28,8 +28,8 @@ Watchdog::~Watchdog() { KillTimer(nullptr, id_); }
 
 void DrainQueue() {
   MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-  }
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+    if (msg.message != WM_QUIT) DispatchMessageW(&msg);
 }
 
 int RunUntilQuit() {

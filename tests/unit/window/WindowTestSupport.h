@@ -53,7 +53,7 @@ class Watchdog {
   UINT_PTR id_ = 0;
 };
 
-// Throws away whatever earlier tests left in the calling thread's queue, WM_QUIT included.
+// Handles whatever earlier tests left in the calling thread's queue; a WM_QUIT is dropped.
 void DrainQueue();
 
 // Runs GetMessage/Translate/Dispatch until WM_QUIT; returns its code.
