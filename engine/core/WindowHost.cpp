@@ -81,6 +81,7 @@ HRESULT WindowHost::Build(HWND window, const wchar_t* pageFile, DWORD flags, IVa
   root_ = BuildElements(page->root);
   root_->SetOwner(this);
   hwnd_ = window;
+  dialog_ = (flags & VANE_BUILD_DIALOG) != 0;
   Hosts()[window] = this;
   if ((flags & VANE_BUILD_FIT_WINDOW) != 0 && !root_->layout.fill) {
     const Layout& l = root_->layout;
@@ -255,7 +256,7 @@ void WindowHost::Paint() {
     EngineLock lock = LockEngine();
     ValidateFocus();
     const std::shared_ptr<const Theme> theme = CurrentTheme();
-    surface->Clear(theme->Style(root_->skin.empty() ? L"window" : root_->skin));
+    surface->Clear(theme->Style(!root_->skin.empty() ? root_->skin : dialog_ ? L"dialog" : L"window"));
     PaintState state(*theme, *surface);
     state.focus = focus_.Get();
     const ComPtr<IVaneImagePainter> images = ImagePainter();

@@ -64,6 +64,7 @@ class WindowHost final : public IVaneWindowHost, public ElementOwner {
   ComPtr<Element> focus_;
   ComPtr<Element> pressed_;
   ComPtr<DropWindow> openDrop_;
+  bool dialog_ = false;
   // The character message that follows a key already handled as a key.
   wchar_t swallowChar_ = 0;
 };

@@ -106,7 +106,7 @@ int ShowMessageBoxWithLayout(IVaneRoot* root, HWND parent, const wchar_t* text, 
   ComPtr<IVaneWindowHost> host;
   ComPtr<IVaneElement> page;
   if (FAILED(root->CreateObject(CLSID_VaneWindowHost, IID_IVaneWindowHost, host.PutVoid())) || !host ||
-      FAILED(host->Build(box, layoutFile, VANE_BUILD_FIT_WINDOW, page.Put())) || !page) {
+      FAILED(host->Build(box, layoutFile, VANE_BUILD_FIT_WINDOW | VANE_BUILD_DIALOG, page.Put())) || !page) {
     DestroyWindow(box);
     return -1;
   }

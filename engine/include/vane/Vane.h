@@ -189,6 +189,7 @@ struct IVanePageLoader : IUnknown {
 
 // Flags of IVaneWindowHost::Build.
 constexpr DWORD VANE_BUILD_FIT_WINDOW = 0x1;  // size the window to the page root's rectangle
+constexpr DWORD VANE_BUILD_DIALOG = 0x2;      // a box: background of the "dialog" colour role
 
 // Paints an element tree into a window and handles its input. Class CLSID_VaneWindowHost.
 struct IVaneWindowHost : IUnknown {
