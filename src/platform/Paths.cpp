@@ -63,7 +63,8 @@ void PoseAsModule(const std::wstring& path) {
 }
 
 std::wstring PathAppend(std::wstring_view path, std::wstring_view more) {
-  if (!more.empty() && more.front() == L'/') return Canonicalize(more);
+  // The appended part is always relative to `path`, even when it starts with a separator.
+  while (!more.empty() && more.front() == L'/') more.remove_prefix(1);
   std::wstring joined(path);
   if (!joined.empty() && joined.back() != L'/' && !more.empty()) joined += L'/';
   joined += more;

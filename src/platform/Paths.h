@@ -14,6 +14,7 @@ std::wstring ModuleFileName();
 void PoseAsModule(const std::wstring& path);
 
 // PathAppendW: joins with one "/" and resolves "." and ".." (".." never climbs above the root).
+// Leading "/" of `more` are dropped: it is always appended, never taken as an absolute path.
 std::wstring PathAppend(std::wstring_view path, std::wstring_view more);
 // PathRemoveFileSpecW: drops the last component; "/a" gives "/", "a" gives "".
 std::wstring PathRemoveFileSpec(std::wstring_view path);

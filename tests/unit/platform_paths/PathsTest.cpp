@@ -11,6 +11,9 @@ TEST(Paths, AppendResolvesDotsAndCancelsTheFileName) {
       {L"/Srv", L"../../../x", L"/x"},
       {L"/Srv/Bin", L"", L"/Srv/Bin"},
       {L"", L"../configure.DATA", L"configure.DATA"},
+      // A leading separator of the appended part is dropped, as PathAppendW does: never a jump to the root.
+      {L"/Srv/Bin", L"/x/y", L"/Srv/Bin/x/y"},
+      {L"/Srv/Bin/", L"//../x", L"/Srv/x"},
   };
   for (const auto& c : cases) EXPECT_EQ(zel::PathAppend(c.path, c.more), c.result) << c.path << " + " << c.more;
 }
