@@ -6,18 +6,20 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "app/Locker.h"
 #include "platform/Paths.h"
 
 namespace {
 
 // Plain objects only: they must outlive every static destructor and exit handler that might
 // still ask for the table.
-std::mutex g_lock;
+constinit KxLockerCSEx g_section;
+ILockerModeEx& g_lock = g_section;
 std::atomic<CInstallPaths*> g_instance{nullptr};
 bool g_destroyed = false;  // guarded by g_lock
 
 void DestroyAtExit() {
-  std::lock_guard lock(g_lock);
+  std::lock_guard<ILockerModeEx> lock(g_lock);
   const std::unique_ptr<CInstallPaths> doomed(g_instance.exchange(nullptr));
   g_destroyed = true;
 }
@@ -32,7 +34,7 @@ std::wstring Join(const std::wstring& dir, const wchar_t* relative) {
 
 CInstallPaths& CInstallPaths::Instance() {
   if (CInstallPaths* table = g_instance.load(std::memory_order_acquire)) return *table;
-  std::lock_guard lock(g_lock);
+  std::lock_guard<ILockerModeEx> lock(g_lock);
   if (CInstallPaths* table = g_instance.load(std::memory_order_acquire)) return *table;
   if (g_destroyed) {
     g_destroyed = false;
@@ -91,7 +93,7 @@ namespace zel {
 
 void RebuildInstallPathsForTests() {
   CInstallPaths& table = CInstallPaths::Instance();
-  std::lock_guard lock(g_lock);
+  std::lock_guard<ILockerModeEx> lock(g_lock);
   table.Compute();
 }
 

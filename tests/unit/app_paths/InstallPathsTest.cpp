@@ -4,8 +4,11 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <type_traits>
 
 #include "app/InstallPaths.h"
+#include "app/Locker.h"
 #include "platform/Paths.h"
 
 namespace {
@@ -88,6 +91,23 @@ TEST(InstallPaths, OneTableFollowingTheRealExecutable) {
   CInstallPaths& first = CInstallPaths::Instance();
   EXPECT_EQ(&first, &CInstallPaths::Instance());
   EXPECT_EQ(first.ProgramDir(), zel::PathRemoveFileSpec(zel::ModuleFileName()));
+}
+
+TEST(InstallPaths, CreationLockIsACriticalSectionBehindTheLockerInterface) {
+  static_assert(std::is_base_of_v<ILockerModeEx, KxLockerCSEx>);
+  // The table's lock must still work in exit handlers that run after static destructors.
+  static_assert(std::is_trivially_destructible_v<KxLockerCSEx>);
+  KxLockerCSEx section;
+  ILockerModeEx& locker = section;
+  locker.lock();
+  bool entered = false;
+  std::thread other([&] {
+    std::lock_guard<ILockerModeEx> held(locker);
+    entered = true;  // ordered after the unlock below by the lock itself
+  });
+  locker.unlock();
+  other.join();
+  EXPECT_TRUE(entered);
 }
 
 namespace {
