@@ -73,7 +73,7 @@ void PaintButton(Element& e, PaintState& state, const RECT& cells) {
   const bool focused = state.focus == &e;
   const zel::CellStyle style = StyleFor(e, state, focused);
   state.surface.Fill(Clipped(Row(cells, cells.top), state.clip), U' ', style);
-  PutAligned(state, cells.left + 2, cells.right - 2, cells.top, e.Text(), e.align, style);
+  PutAligned(state, cells.left + 1, cells.right - 1, cells.top, e.Text(), e.align, style);
   PutEnds(state, cells, focused, style);
 }
 
