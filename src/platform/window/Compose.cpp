@@ -1,4 +1,6 @@
 // The display: installing it, composing the visible windows and presenting the screen.
+#include <utility>
+
 #include "platform/window/Internal.h"
 #include "platform/window/WindowTree.h"
 
@@ -75,11 +77,13 @@ void PresentIfDirty() {
   zel::Surface screen;
   zel::CaretState caret;
   std::shared_ptr<zel::Display> display;
+  bool full = false;
   {
     Tree& t = Tree::Get();
     std::lock_guard lock(t.mutex);
     if (!t.screenDirty || !t.display || t.displayThread.load() != ::GetCurrentThreadId()) return;
     t.screenDirty = false;
+    full = std::exchange(t.fullRepaint, false);
     display = t.display;
     screen.Resize(t.screenSize.cx, t.screenSize.cy);
     const RECT all{0, 0, t.screenSize.cx, t.screenSize.cy};
@@ -88,6 +92,7 @@ void PresentIfDirty() {
     screen.MendWideCharacters();
     caret = CaretLocked(t);
   }
+  if (full) display->ForgetPresented();
   display->Present(screen, caret);
 }
 
@@ -103,6 +108,7 @@ void zel::SetDisplay(std::shared_ptr<Display> display) {
     t.display = display;
     t.displayQueue = display ? ThreadQueue::Current() : nullptr;
     t.displayThread = display ? ::GetCurrentThreadId() : 0;
+    t.fullRepaint = true;
   }
   ApplyScreenSize(size);
 }
@@ -116,5 +122,6 @@ void zel::DisplayResized() {
 void zel::RepaintScreen() {
   Tree& t = Tree::Get();
   std::lock_guard lock(t.mutex);
+  t.fullRepaint = true;
   t.MarkScreenDirty();
 }

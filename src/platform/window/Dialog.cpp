@@ -83,7 +83,10 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
       queue = w->queue;
     }
   }
-  if (queue == nullptr) return ::ShowWindow(dialog, SW_HIDE), TRUE;
+  if (queue == nullptr) {
+    ::ShowWindow(dialog, SW_HIDE);  // a modeless dialog only hides
+    return TRUE;
+  }
   queue->Wake();  // the loop looks at its dialog again
   return TRUE;
 }

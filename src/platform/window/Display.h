@@ -29,9 +29,14 @@ class Display {
   virtual void Present(const Surface& screen, const CaretState& caret) = 0;
   // Descriptors to wait on (tty input, a resize signal pipe or signalfd); asked before each wait.
   virtual std::vector<int> WaitDescriptors() { return {}; }
-  // One of WaitDescriptors() is readable (or hung up): read it without blocking and deliver.
+  // One of WaitDescriptors() is readable (or hung up): read everything there is without
+  // blocking and deliver it. A descriptor that stays ready (hung up) must no longer be returned
+  // by WaitDescriptors(), or the display thread would spin on it.
   virtual void OnDescriptorReady(int fd) { (void)fd; }
   virtual void Beep() {}
+  // The next Present must draw every cell, not only what changed since the last one (after
+  // RepaintScreen(): the terminal lost its contents, or another program drew over it).
+  virtual void ForgetPresented() {}
 };
 
 // Installs the display on the calling thread (nullptr removes it) and repaints everything.
@@ -56,7 +61,7 @@ enum class MouseAction { LeftDown, LeftUp, RightDown, RightUp, Move, WheelUp, Wh
 void DeliverMouse(MouseAction action, POINT cell, UINT modifiers = 0);
 // The display's size changed: maximised windows follow, everything is repainted.
 void DisplayResized();
-// Presents the whole screen again at the next idle moment (the terminal lost its contents).
+// Presents the whole screen again at the next idle moment, every cell of it (ForgetPresented).
 void RepaintScreen();
 
 // Handles every message waiting for the calling thread (paints included) without blocking,

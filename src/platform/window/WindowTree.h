@@ -96,6 +96,7 @@ class Tree {
   std::atomic<DWORD> displayThread{0};
   SIZE screenSize{80, 24};
   bool screenDirty = true;
+  bool fullRepaint = false;
 
   // --- everything below needs `mutex` held ---
   Window* Find(HWND hwnd);
