@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <set>
 
@@ -21,9 +22,18 @@ namespace {
 // Names held by this process, as lock-file paths. flock() alone would also refuse a second
 // lock from this process (each open() is a separate lock), but the registry says it plainly
 // and keeps two threads from racing over the same file.
-std::mutex g_mutex;
-std::set<std::string> g_held;
-std::wstring g_testDirectory;
+struct Registry {
+  std::mutex mutex;
+  std::set<std::string> held;
+  std::wstring testDirectory;
+};
+
+// Never destroyed: a lock may still be held by a static object whose destructor runs after
+// this file's statics would be gone (the wizard closed in the middle of an apply).
+Registry& TheRegistry() {
+  static Registry* const registry = std::make_unique<Registry>().release();
+  return *registry;
+}
 
 bool OwnedByRootOrUs(const struct stat& st) { return st.st_uid == 0 || st.st_uid == ::geteuid(); }
 
@@ -48,8 +58,9 @@ UniqueFd OpenOwnDirectory(int parentFd, const char* name, mode_t mode) {
 // The lock directory: the test redirection, else a directory of ours in /run/lock, else in
 // /tmp. The default ones are 01777 so that every user's instance meets the machine-wide names.
 UniqueFd OpenLockDirectory(std::string& path) {
-  if (!g_testDirectory.empty()) {
-    path = WideToUtf8(g_testDirectory);
+  const std::wstring& testDirectory = TheRegistry().testDirectory;
+  if (!testDirectory.empty()) {
+    path = WideToUtf8(testDirectory);
     return OpenOwnDirectory(AT_FDCWD, path.c_str(), 0700);
   }
   static constexpr std::pair<const char*, const char*> kCandidates[] = {
@@ -141,13 +152,14 @@ bool StillLinked(int dirFd, const std::string& name, int fd) {
 std::unique_ptr<NamedMutex> NamedMutex::Create(std::wstring_view name, MutexScope scope,
                                                bool& alreadyExists) {
   alreadyExists = false;
-  std::lock_guard lock(g_mutex);
+  Registry& registry = TheRegistry();
+  std::lock_guard lock(registry.mutex);
   std::string dirPath;
   const UniqueFd dir = OpenLockDirectory(dirPath);
   if (dir.Get() < 0) return nullptr;
   const std::string fileName = LockFileName(name, scope);
   std::string key = dirPath + "/" + fileName;
-  if (g_held.count(key) != 0) {
+  if (registry.held.count(key) != 0) {
     alreadyExists = true;
     return std::make_unique<NamedMutex>(Key{}, std::move(key), -1);
   }
@@ -164,7 +176,7 @@ std::unique_ptr<NamedMutex> NamedMutex::Create(std::wstring_view name, MutexScop
       return std::make_unique<NamedMutex>(Key{}, std::move(key), -1);
     }
     if (!StillLinked(dir.Get(), fileName, fd.Get())) continue;  // locked a removed file: again
-    g_held.insert(key);
+    registry.held.insert(key);
     return std::make_unique<NamedMutex>(Key{}, std::move(key), fd.Release());
   }
   return nullptr;
@@ -172,14 +184,16 @@ std::unique_ptr<NamedMutex> NamedMutex::Create(std::wstring_view name, MutexScop
 
 NamedMutex::~NamedMutex() {
   if (fd_ < 0) return;
-  std::lock_guard lock(g_mutex);
+  Registry& registry = TheRegistry();
+  std::lock_guard lock(registry.mutex);
   ::close(fd_);  // drops the flock
-  g_held.erase(key_);
+  registry.held.erase(key_);
 }
 
 void SetNamedMutexDirectoryForTests(const std::wstring& dir) {
-  std::lock_guard lock(g_mutex);
-  g_testDirectory = dir;
+  Registry& registry = TheRegistry();
+  std::lock_guard lock(registry.mutex);
+  registry.testDirectory = dir;
 }
 
 }  // namespace zel

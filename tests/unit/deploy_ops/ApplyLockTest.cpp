@@ -61,6 +61,18 @@ TEST_F(ApplyLockTest, SecondAskInOneProcessFindsItRunningAndRaisesTheWindow) {
   EXPECT_FALSE(Ops::Instance().IsApplyRunning());
 }
 
+// The wizard may be closed while an apply runs: the process then ends with the lock still held,
+// and the lock's own bookkeeping must outlive every static destructor that lets go of it.
+TEST_F(ApplyLockTest, ProcessThatEndsWhileHoldingItExitsCleanly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        if (Ops::Instance().IsApplyRunning()) std::_Exit(3);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 // Run by the next test in a child process: takes the apply lock, says so, and waits to be killed.
 TEST(ApplyLockHelper, DISABLED_HoldApplyLock) {
   const char* lockDir = std::getenv(kLockDirVariable);
