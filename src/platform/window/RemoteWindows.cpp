@@ -132,8 +132,13 @@ void CarryOutRemoteRequest(HWND hwnd, WPARAM op, LPARAM argument) {
 void PublishTopLevelClass(const std::wstring& className) { PublishClass(className); }
 void WithdrawTopLevelClass(const std::wstring& className) { WithdrawClass(className); }
 
+namespace {
+std::mutex g_scopeMutex;
+std::string g_scope;  // set by tests only
+}  // namespace
+
 std::string SessionKey() {
-  static const std::string key = [] {
+  static const std::string base = [] {
     std::string k = "u" + std::to_string(::getuid());
     UniqueFd fd(::open("/proc/self/sessionid", O_RDONLY | O_CLOEXEC));
     char text[32] = {};
@@ -145,7 +150,20 @@ std::string SessionKey() {
     }
     return k;
   }();
-  return key;
+  std::lock_guard lock(g_scopeMutex);
+  return g_scope.empty() ? base : base + "/" + g_scope;
 }
+
+}  // namespace zel::win
+
+void zel::SetWindowSessionScopeForTests(const std::string& scope) {
+  std::string clean;
+  for (char c : scope)
+    if (c != '\0' && c != '/') clean.push_back(c);
+  std::lock_guard lock(zel::win::g_scopeMutex);
+  zel::win::g_scope = clean;
+}
+
+namespace zel::win {
 
 }  // namespace zel::win

@@ -211,6 +211,13 @@ BOOL HideCaret(HWND hwnd);
 // GetWindowThreadProcessId (process id only) accept.
 HWND FindWindowW(const wchar_t* className, const wchar_t* windowName);
 
+namespace zel {
+// Narrows "this login session" to a scope of the caller's choosing, so that test processes
+// running side by side do not find each other's windows. Affects windows published and searched
+// afterwards; an empty scope restores the session itself.
+void SetWindowSessionScopeForTests(const std::string& scope);
+}  // namespace zel
+
 // The plain names.
 inline HWND FindWindow(const wchar_t* c, const wchar_t* w) { return FindWindowW(c, w); }
 inline BOOL SetWindowText(HWND h, const wchar_t* t) { return SetWindowTextW(h, t); }

@@ -81,6 +81,9 @@ TEST(RemoteWindow, DISABLED_PeerProcess) {
   const char* name = std::getenv(kPeerClassVariable);
   if (name == nullptr) GTEST_SKIP() << "started by RemoteWindow.ASecondProcessFinds...";
   const std::wstring cls = zel::Utf8ToWide(name);
+  zel::SetWindowSessionScopeForTests("elsewhere");
+  EXPECT_EQ(FindWindowW(cls.c_str(), nullptr), nullptr);  // another scope, another "session"
+  zel::SetWindowSessionScopeForTests("");
   HWND first = FindWindowW(cls.c_str(), nullptr);
   ASSERT_NE(first, nullptr);
   EXPECT_TRUE(IsWindow(first));
