@@ -79,9 +79,9 @@ void DestroyOne(HWND hwnd) {
     }
     t.MarkScreenDirty();
   }
-  GiveUpActivation(hwnd);
-  DropFocusWithin(hwnd);
   for (HWND o : owned) DestroyOne(o);
+  GiveUpActivation(hwnd);  // after the owned windows, so that none of them takes over
+  DropFocusWithin(hwnd);
   CallProc(hwnd, WM_DESTROY, 0, 0);
   {
     Tree& t = Tree::Get();
