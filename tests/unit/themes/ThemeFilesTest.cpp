@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "platform/Strings.h"
+#include "ui/VaneEngine.h"
+#include "unit/themes/ControlTable.h"
+
+namespace {
+
+std::wstring ThemeFile(const std::wstring& name) { return zel::Utf8ToWide(ZEL_THEME_DIR) + L"/" + name; }
+
+class ThemeFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(zel::LoadVaneLibraries(zel::Utf8ToWide(VANE_TEST_ENGINE_PATH), zel::Utf8ToWide(VANE_TEST_PROXY_PATH)),
+              S_OK);
+    ASSERT_EQ(zel::CreateVaneRoot(&root_), S_OK);
+  }
+  zel::ComPtr<IVaneRoot> root_;
+};
+
+// The element the program would find for `entry` under a page built from its file.
+zel::ComPtr<IVaneElement> Find(IVaneElement* pageRoot, const zeltest::ControlEntry& entry) {
+  zel::ComPtr<IVaneElement> found;
+  switch (entry.lookup) {
+    case zeltest::Lookup::Root: {
+      WORD id = 0;
+      pageRoot->GetId(&id);
+      if (id == entry.id) found = pageRoot;
+      break;
+    }
+    case zeltest::Lookup::ChildOfRoot:
+      pageRoot->FindChild(entry.id, FALSE, found.Put());
+      break;
+    case zeltest::Lookup::UnderRoot:
+      pageRoot->FindChild(entry.id, TRUE, found.Put());
+      break;
+    case zeltest::Lookup::ChildOfParent: {
+      zel::ComPtr<IVaneElement> parent;
+      pageRoot->FindChild(entry.parent, TRUE, parent.Put());
+      if (parent) parent->FindChild(entry.id, FALSE, found.Put());
+      break;
+    }
+  }
+  return found;
+}
+
+TEST_F(ThemeFiles, EveryControlTheProgramLooksUpIsThereWithItsKind) {
+  std::set<std::wstring> files;
+  for (const zeltest::ControlEntry& entry : zeltest::kControls) files.insert(entry.file);
+  for (const std::wstring& file : files) {
+    SCOPED_TRACE(zel::WideToUtf8(file));
+    zel::ComPtr<IVaneElement> host;
+    ASSERT_EQ(root_->CreateElement(L"container", host.Put()), S_OK);
+    zel::ComPtr<IVaneElement> page;
+    std::wstring error;
+    ASSERT_EQ(zel::BuildPageUnder(ThemeFile(file), host.Get(), &page, &error), S_OK) << zel::WideToUtf8(error);
+    for (const zeltest::ControlEntry& entry : zeltest::kControls) {
+      if (file != entry.file) continue;
+      const zel::ComPtr<IVaneElement> element = Find(page.Get(), entry);
+      ASSERT_TRUE(element) << entry.id << " " << entry.what;
+      std::wstring kind;
+      element->GetClassName(&kind);
+      EXPECT_EQ(kind, entry.kind) << entry.id << " " << entry.what;
+    }
+  }
+}
+
+TEST_F(ThemeFiles, ThemeFilesLoadAndTheIconIsAPicture) {
+  zel::ComPtr<IVaneSkin> skin;
+  ASSERT_EQ(root_->CreateSkin(skin.Put()), S_OK);
+  EXPECT_EQ(skin->LoadThemeXml(ThemeFile(L"ZelServerConfig_theme.xml").c_str()), S_OK)
+      << zel::WideToUtf8(zel::VaneErrorText(root_.Get()));
+  EXPECT_EQ(skin->LoadThemeUi(ThemeFile(L"ZelServerConfig_theme.ui").c_str()), S_OK)
+      << zel::WideToUtf8(zel::VaneErrorText(root_.Get()));
+  // The icon is a PNG file: signature, then the header chunk with a size.
+  std::ifstream file(zel::WideToUtf8(ThemeFile(L"Image/messagebox/msg_icon_info.png")), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 33u);
+  EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  EXPECT_EQ(bytes.substr(12, 4), "IHDR");
+  EXPECT_NE(bytes.substr(16, 8), std::string(8, '\0'));
+}
+
+}  // namespace
