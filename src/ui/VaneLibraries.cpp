@@ -48,11 +48,12 @@ HRESULT LoadVaneLibraries(const std::wstring& engineLibrary, const std::wstring&
       Resolve(engine, kVaneExportGetMainThreadClub, &found.getMainThreadClub, error, engineLibrary) &&
       Resolve(engine, kVaneExportDllGetClassObject, &found.dllGetClassObject, error, engineLibrary) &&
       Resolve(proxy, kVaneExportGetVaneUIProxy, &found.getVaneUIProxy, error, proxyLibrary) &&
-      Resolve(proxy, kVaneExportGetMiniUICompatible, &found.getMiniUICompatible, error, proxyLibrary) &&
-      Resolve(proxy, kVaneExportCreateImageStaticObject, &found.createImageStaticObject, error, proxyLibrary);
+      Resolve(proxy, kVaneExportGetMiniUICompatible, &found.getMiniUICompatible, error, proxyLibrary);
   if (!ok) return E_FAIL;
   found.getChangeSkinManager =
       reinterpret_cast<PFN_GetChangeSkinManager>(GetProcAddress(proxy, kVaneExportGetChangeSkinManager));
+  found.createImageStaticObject =
+      reinterpret_cast<PFN_CreateImageStaticObject>(GetProcAddress(proxy, kVaneExportCreateImageStaticObject));
 
   std::lock_guard lock(g_lock);
   if (g_exports == nullptr) {

@@ -13,13 +13,14 @@ struct VaneExports {
   PFN_DllGetClassObject dllGetClassObject = nullptr;
   PFN_GetVaneUIProxy getVaneUIProxy = nullptr;
   PFN_GetMiniUICompatible getMiniUICompatible = nullptr;
-  PFN_GetChangeSkinManager getChangeSkinManager = nullptr;  // optional
-  PFN_CreateImageStaticObject createImageStaticObject = nullptr;
+  PFN_GetChangeSkinManager getChangeSkinManager = nullptr;        // optional
+  PFN_CreateImageStaticObject createImageStaticObject = nullptr;  // optional
 };
 
 // Loads (or finds already loaded) both libraries and resolves their exports. Every export is
-// required except GetChangeSkinManager. On success the exports are published process-wide;
-// on failure `error` (when given) names the library or export at fault.
+// required except GetChangeSkinManager and CreateImageStaticObject, which nothing needs to
+// start. On success the exports are published process-wide; on failure `error` (when given)
+// names the library or export at fault.
 HRESULT LoadVaneLibraries(const std::wstring& engineLibrary, const std::wstring& proxyLibrary,
                           std::wstring* error = nullptr);
 // The published exports; null until LoadVaneLibraries succeeded.
