@@ -43,6 +43,9 @@ inline constexpr wchar_t kMsg229[] =
 inline constexpr wchar_t kMsg230[] = L"上级服务器端口(默认80)超出有效范围（1-65535）或已被使用，请修改。";
 inline constexpr wchar_t kMsg232[] = L"管理员动态口令二维码生成失败，请重新修改密码。";
 
+// A write of configure.DATA failed: the apply stops before any tool runs.
+inline constexpr wchar_t kStoreWriteFailed[] = L"写入配置文件失败，请检查 configure.DATA 的权限和磁盘空间。";
+
 // Named uses of the string table.
 inline constexpr const wchar_t* kWindowTitle = kMsg201;
 inline constexpr const wchar_t* kOkButton = kMsg208;

@@ -1,0 +1,24 @@
+#pragma once
+// The status-line texts that the role pages share: the service tests (what is being tested,
+// and that it failed), the apply steps, and an entry that could not be read.
+namespace zel::msg {
+
+inline constexpr wchar_t kDetectingManagement[] = L"正在检测管理服务器信息有效性，请稍候……";
+inline constexpr wchar_t kManagementInvalid[] = L"检测发现管理服务器信息无效！";
+inline constexpr wchar_t kDetectingDatabase[] = L"正在检测数据库服务器信息有效性，请稍候……";
+inline constexpr wchar_t kDatabaseInvalid[] = L"检测发现数据库服务器信息无效！";
+inline constexpr wchar_t kDetectingCache[] = L"正在检测缓存服务器信息有效性，请稍候……";
+inline constexpr wchar_t kCacheInvalid[] = L"检测发现缓存服务器信息无效！";
+inline constexpr wchar_t kDetectingQueue[] = L"正在检测队列服务器信息有效性，请稍候……";
+inline constexpr wchar_t kQueueInvalid[] = L"检测发现队列服务器信息无效！";
+inline constexpr wchar_t kDetectingReportDatabase[] = L"正在检测报表数据库信息有效性，请稍候……";
+inline constexpr wchar_t kReportDatabaseInvalid[] = L"检测发现报表数据库信息无效！";
+
+inline constexpr wchar_t kApplyingSettings[] = L"开始启用最新设置，请稍候……";
+inline constexpr wchar_t kApplyFailed[] = L"启用新配置失败！";
+inline constexpr wchar_t kConsoleAddressFailed[] = L"设置控制台地址失败！";
+
+// An entry of the page could not be read through the engine.
+inline constexpr wchar_t kEntryUnreadable[] = L"读取页面输入项失败，请重新打开配置向导后再试。";
+
+}  // namespace zel::msg
