@@ -79,7 +79,10 @@ TEST_F(WizardSteps, ApplyDisabledWhileItRunsMovesTheFocusIntoThePage) {
   driver_->Find(1007)->ModifyStyle(VANE_STYLE_DISABLED, 0);
   apply->ModifyStyle(VANE_STYLE_DISABLED, 0);
   EXPECT_EQ(driver_->FocusedId(), 1301);
-  EXPECT_NE(driver_->Screen().find(L"[ 应用(A)  ]"), std::wstring::npos) << WideToUtf8(driver_->Screen());
+  const RECT cells = driver_->ScreenCells(1008);
+  const std::wstring buttons = driver_->ScreenRow(cells.top);
+  EXPECT_NE(buttons.find(L"应用(A)"), std::wstring::npos) << WideToUtf8(buttons);
+  EXPECT_EQ(buttons.find_first_of(L"><"), std::wstring::npos) << WideToUtf8(buttons);  // no focus marks
 }
 
 }  // namespace
