@@ -11,69 +11,7 @@ namespace {
 // Answers only for objects of this engine: QueryInterface with it hands out the Element itself.
 constexpr IID kElementImplIid = {0x5D0C54F1, 0x7E0A, 0x4C43, {0x9B, 0x54, 0x1E, 0x27, 0x0F, 0x6B, 0x11, 0x02}};
 
-struct KindName {
-  std::wstring_view name;
-  Kind kind;
-};
-constexpr KindName kKindNames[] = {
-    {L"container", Kind::Container}, {L"page", Kind::Container},   {L"label", Kind::Label},
-    {L"edit", Kind::Edit},           {L"password", Kind::Password}, {L"button", Kind::Button},
-    {L"checkbox", Kind::CheckBox},   {L"combobox", Kind::ComboBox}, {L"image", Kind::Image},
-    {L"rich_list_combox", Kind::List}, {L"list", Kind::List},      {L"static_9_reslut_gray", Kind::Row},
-    {L"row", Kind::Row},
-};
-
 }  // namespace
-
-std::recursive_mutex& EngineMutex() {
-  static std::recursive_mutex mutex;
-  return mutex;
-}
-
-bool KindFromClassName(std::wstring_view name, Kind* kind) {
-  for (const KindName& k : kKindNames)
-    if (k.name == name) {
-      *kind = k.kind;
-      return true;
-    }
-  return false;
-}
-
-std::wstring_view ClassNameOf(Kind kind) {
-  switch (kind) {
-    case Kind::Container: return L"container";
-    case Kind::Label: return L"label";
-    case Kind::Edit: return L"edit";
-    case Kind::Password: return L"password";
-    case Kind::Button: return L"button";
-    case Kind::CheckBox: return L"checkbox";
-    case Kind::ComboBox: return L"combobox";
-    case Kind::Image: return L"image";
-    case Kind::List: return L"rich_list_combox";
-    case Kind::Row: return L"static_9_reslut_gray";
-  }
-  return L"container";
-}
-
-std::wstring_view DefaultRole(Kind kind) {
-  switch (kind) {
-    case Kind::Container: return L"frame";
-    case Kind::Label: return L"label";
-    case Kind::Edit:
-    case Kind::Password: return L"edit";
-    case Kind::Button: return L"button";
-    case Kind::CheckBox: return L"check";
-    case Kind::ComboBox: return L"combo";
-    case Kind::Image: return L"image";
-    case Kind::List:
-    case Kind::Row: return L"list";
-  }
-  return L"label";
-}
-
-bool IsTabControl(Kind kind) {
-  return kind == Kind::Edit || kind == Kind::Password || kind == Kind::CheckBox || kind == Kind::ComboBox;
-}
 
 ComPtr<Element> Element::Create(Kind kind, std::wstring className) {
   ComPtr<Element> element;

@@ -1,3 +1,6 @@
+#include <atomic>
+#include <thread>
+
 #include "EngineFixture.h"
 
 namespace zel::vanetest {
@@ -84,6 +87,26 @@ TEST_F(FocusAndKeys, AnElementThatDisappearsGivesUpTheFocus) {
   EXPECT_EQ(driver_->FocusedId(), 12);
   driver_->Find(24)->ModifyStyle(VANE_STYLE_VISIBLE, 0);  // a button that appears takes nothing
   EXPECT_EQ(driver_->FocusedId(), 12);
+}
+
+// An apply worker reads the edits while the UI thread types into them.
+TEST_F(FocusAndKeys, AWorkerReadsAnEditWhileItIsTypedInto) {
+  const std::wstring typed = L"192.168.100.200:8443";
+  const ComPtr<IVaneElement> edit = driver_->Find(12);
+  std::atomic<bool> done{false};
+  std::atomic<bool> torn{false};
+  std::thread worker([&] {
+    while (!done.load()) {
+      std::wstring text;
+      edit->GetText(&text);
+      if (typed.compare(0, text.size(), text) != 0) torn = true;
+    }
+  });
+  for (wchar_t ch : typed) driver_->Type(std::wstring(1, ch));
+  done = true;
+  worker.join();
+  EXPECT_FALSE(torn.load());
+  EXPECT_EQ(driver_->Text(12), typed);
 }
 
 TEST_F(FocusAndKeys, CtrlQAndCtrlCCloseTheWindow) {
