@@ -1,6 +1,7 @@
 #include "ui/VaneEngine.h"
 
 #include "app/InstallPaths.h"
+#include "ui/TerminalImagePainter.h"
 
 namespace zel {
 namespace {
@@ -81,6 +82,8 @@ HRESULT VaneEngine::LoadTheme(const std::wstring& themeXml, const std::wstring& 
   if (!m_root) return Fail(E_FAIL, L"no engine root");
   HRESULT hr = m_root->GetResourceManager(m_resources.Put());
   if (FAILED(hr) || !m_resources) return Fail(hr, L"the resource manager is not available");
+  // Pictures and the QR code drawn in character cells.
+  m_resources->SetImagePainter(TerminalImagePainter());
   if (FAILED(hr = m_root->CreateSkin(m_skin.Put())) || !m_skin) return Fail(hr, L"no skin object");
   if (FAILED(hr = m_skin->LoadThemeXml(themeXml.c_str()))) return Fail(hr, themeXml);
   if (FAILED(hr = m_skin->LoadThemeUi(themeUi.c_str()))) return Fail(hr, themeUi);

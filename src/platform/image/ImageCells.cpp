@@ -185,4 +185,15 @@ Surface RenderImageFile(std::wstring_view path, int columns, int rows, PictureGl
   return NoticeSurface(QrTooLargeNotice(path, QrCodeCells(modules.size, 1, glyphs)), columns, rows, background);
 }
 
+bool PaintImageFile(const wchar_t* file, Surface* surface, const RECT& cells) {
+  if (file == nullptr || surface == nullptr) return false;
+  const RECT clip{std::max<LONG>(cells.left, 0), std::max<LONG>(cells.top, 0),
+                  std::min<LONG>(cells.right, surface->Width()), std::min<LONG>(cells.bottom, surface->Height())};
+  if (clip.right <= clip.left || clip.bottom <= clip.top) return false;
+  const CellStyle ground = surface->At(clip.left, clip.top).style;
+  const Surface picture = RenderImageFile(file, cells.right - cells.left, cells.bottom - cells.top, ground);
+  surface->Blit(picture, cells.left, cells.top, clip);
+  return true;
+}
+
 }  // namespace zel

@@ -41,6 +41,11 @@ inline Surface RenderImageFile(std::wstring_view path, int columns, int rows, Ce
   return RenderImageFile(path, columns, rows, CurrentPictureGlyphs(), background);
 }
 
+// Paints what RenderImageFile makes into `cells` of `surface` (clipped to it), on the ground the
+// surface already has at the rectangle's top-left cell. What an image painter of the UI engine
+// calls; false for a null surface or an empty rectangle.
+bool PaintImageFile(const wchar_t* file, Surface* surface, const RECT& cells);
+
 // The notice texts, for the engine and the tests.
 std::wstring QrTooLargeNotice(std::wstring_view path, SIZE needed);
 std::wstring UnreadableImageNotice(std::wstring_view path);
