@@ -53,17 +53,17 @@ void PaintEdit(Element& e, PaintState& state, const RECT& cells) {
   if (e.GetKind() == Kind::Password) text.assign(text.size(), state.theme.passwordMask);
   const RECT field{cells.left + 1, cells.top, cells.right - 1, cells.top + 1};
   state.surface.Fill(Clipped(field, state.clip), U' ', style);
+  // Without the focus an edit shows its beginning (a path edit its end); with it, the part
+  // around the cursor.
   std::wstring shown;
-  if (!focused && e.HasOption(VANE_OPTION_PATH_EDIT) && DisplayWidth(text) > width) {
-    shown = TailText(text, width);
+  if (!focused) {
+    shown = e.HasOption(VANE_OPTION_PATH_EDIT) ? TailText(text, width) : FitText(text, width);
   } else {
     const EditView view = LayoutEdit(text, e.caret, e.scroll, width);
     e.scroll = view.scroll;
     shown = view.visible;
-    if (focused) {
-      state.caretVisible = true;
-      state.caret = POINT{field.left + view.caretColumn, cells.top};
-    }
+    state.caretVisible = true;
+    state.caret = POINT{field.left + view.caretColumn, cells.top};
   }
   state.surface.PutText(field.left, cells.top, shown, style, Clipped(field, state.clip));
   PutEnds(state, cells, focused, StyleFor(e, state, false));

@@ -18,7 +18,8 @@ class EngineTest : public ::testing::Test {
     std::wstring error;
     driver_ = VaneDriver::Start(80, 24, &error);
     ASSERT_TRUE(driver_) << WideToUtf8(error);
-    ASSERT_EQ(driver_->LoadTheme(L"", L""), S_OK);
+    // The theme is process-wide: each test starts from unicode frames.
+    ASSERT_EQ(driver_->LoadTheme(L"", TestPage(L"unicode_theme.ui")), S_OK) << WideToUtf8(driver_->LastError());
   }
   void TearDown() override { driver_.reset(); }
 

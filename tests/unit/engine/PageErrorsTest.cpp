@@ -17,6 +17,15 @@ TEST(EnginePages, ABrokenPageFileNamesTheFileTheLineAndTheProblem) {
   EXPECT_EQ(driver->LastError(), kPages + L"/Broken.xml:4: <buton id=\"3\">: unknown element");
 }
 
+TEST(EnginePages, ABrokenThemeFileNamesTheLineAndKeepsTheTheme) {
+  std::wstring error;
+  auto driver = VaneDriver::Start(80, 24, &error);
+  ASSERT_TRUE(driver) << WideToUtf8(error);
+  EXPECT_EQ(driver->LoadTheme(kPages + L"/bad_theme.xml", L""), E_FAIL);
+  EXPECT_EQ(driver->LastError(), kPages + L"/bad_theme.xml:4: <color role=\"edit\">: attribute \"fg\": \"purple\" is not a "
+                                          L"colour name or a number from 0 to 255");
+}
+
 // Every page file of the wizard's theme loads, and the theme files are accepted.
 TEST(EnginePages, TheThemeFolderLoads) {
   std::wstring error;

@@ -40,5 +40,40 @@ TEST_F(PaintChinese, AsciiFramesFromTheThemeAndRepaintOnTextChanges) {
   EXPECT_EQ(Row(1).substr(0, 1 + 1 + 21), "| 状态：正在检测");
 }
 
+// The hook for pictures: a painter draws into the image's cells instead of the placeholder.
+class CheckerPainter final : public IVaneImagePainter {
+ public:
+  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
+  BOOL PaintImage(const wchar_t* file, Surface* surface, const RECT& cells) override {
+    if (std::wstring_view(file).ends_with(L"missing.png")) return FALSE;
+    surface->Fill(cells, U'#', CellStyle{});
+    return TRUE;
+  }
+};
+
+TEST_F(PaintChinese, AnImagePainterDrawsPicturesAndPathEditsShowTheirEnd) {
+  CheckerPainter painter;
+  ComPtr<IVaneResourceManager> resources;
+  ASSERT_EQ(driver_->Root()->GetResourceManager(resources.Put()), S_OK);
+  ASSERT_EQ(resources->SetImagePainter(&painter), S_OK);
+  const HostedPage page = driver_->Host(TestPage(L"Box.xml"), VANE_BUILD_FIT_WINDOW);
+  driver_->Find(102)->SetText(L"/opt/missing.png");
+  const std::wstring screen = driver_->Screen();
+  EXPECT_NE(screen.find(L"####################"), std::wstring::npos) << WideToUtf8(screen);  // QRcode.png
+  EXPECT_NE(screen.find(L"│miss│"), std::wstring::npos) << WideToUtf8(screen);  // refused: placeholder
+  resources->SetImagePainter(nullptr);
+  EXPECT_NE(driver_->Screen().find(L"[QRcode.png]"), std::wstring::npos);
+
+  const HostedPage form = driver_->Host(TestPage(L"Form.xml"));
+  const ComPtr<IVaneElement> path = driver_->Find(11);  // not focused: 12 has the focus
+  path->SetText(L"/opt/zel/nginx/conf/ssl/server.crt");
+  path->SetOption(VANE_OPTION_PATH_EDIT, 0);
+  EXPECT_NE(Row(1).find("[/opt/zel/nginx/con]"), std::string::npos) << Row(1);
+  path->SetOption(VANE_OPTION_PATH_EDIT, 1);
+  EXPECT_NE(Row(1).find("[…nf/ssl/server.crt]"), std::string::npos) << Row(1);
+}
+
 }  // namespace
 }  // namespace zel::vanetest
