@@ -28,8 +28,17 @@ RECT CComboBoxVane::RowRect(const RECT& client, int index) {
 CComboBoxVane::~CComboBoxVane() { DestroyRows(); }
 
 void CComboBoxVane::DestroyRows() {
+  if (m_reportingClick > 0) {
+    for (auto& row : m_rows) {
+      row->Disconnect();
+      m_retiredRows.push_back(std::move(row));
+    }
+    m_rows.clear();
+    return;
+  }
   // Each row withdraws its connection as it goes.
   m_rows.clear();
+  m_retiredRows.clear();
 }
 
 void CComboBoxVane::Attach(IVaneElement* host) {
@@ -121,6 +130,7 @@ void CComboBoxVane::Enable(bool enable) {
 }
 
 void CComboBoxVane::OnListItemClicked(const std::wstring& text) {
+  ++m_reportingClick;  // the callback may rebuild the list, the clicked row with it
   if (m_host) {
     m_host->SetText(text.c_str());
     m_host->Refresh();
@@ -129,4 +139,5 @@ void CComboBoxVane::OnListItemClicked(const std::wstring& text) {
   if (m_host) m_host->SetVisualState(0);
   m_selectedText = text;
   if (m_callback != nullptr) m_callback(text, m_context);
+  --m_reportingClick;
 }

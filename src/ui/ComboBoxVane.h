@@ -63,4 +63,8 @@ class CComboBoxVane : public IListItemCallback {
   ComboSelectCallback m_callback = nullptr;
   void* m_context = nullptr;
   std::vector<std::unique_ptr<CRichListItem>> m_rows;
+  // Rows replaced while a click on one of them is being reported: the engine still holds the
+  // clicked row until its event returns, so they go at the next rebuild or with the combo box.
+  std::vector<std::unique_ptr<CRichListItem>> m_retiredRows;
+  int m_reportingClick = 0;
 };

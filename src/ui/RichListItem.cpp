@@ -15,6 +15,11 @@ bool CRichListItem::Create(IVaneRoot* root) {
   return true;
 }
 
+void CRichListItem::Disconnect() {
+  m_connections.UnadviseAll();
+  m_callback = nullptr;
+}
+
 void CRichListItem::SetText(const std::wstring& text) {
   m_text = text;
   if (m_element) m_element->SetText(m_text.c_str());

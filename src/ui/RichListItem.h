@@ -28,6 +28,9 @@ class CRichListItem : public zel::VaneEventSink {
   void SetText(const std::wstring& text);
   // Not owned; null stops the reports.
   void SetCallback(IListItemCallback* callback) { m_callback = callback; }
+  // Stops listening to the element (the connection is withdrawn, the callback forgotten) while
+  // the row itself stays, for an event that is still being delivered to it.
+  void Disconnect();
 
   // Reports a completed click (VANE_VALUE_CLICKED) on the row's own element.
   UINT OnVaneValue(UINT value, UINT index, IDispatch* sender) override;

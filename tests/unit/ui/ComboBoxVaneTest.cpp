@@ -191,4 +191,55 @@ TEST(ComboBoxVane, WithoutAHostEveryOperationDoesNothing) {
   EXPECT_TRUE(choices.texts.empty());
 }
 
+// Opens the drop-down and clicks the middle of row `index` on the screen.
+void ClickRow(ComboPage& page, CComboBoxVane& combo, int index) {
+  zel::ComPtr<IVaneComboBox> box;
+  ASSERT_EQ(page.comboHost.As(IID_IVaneComboBox, &box), S_OK);
+  ASSERT_EQ(box->OpenDropDown(), S_OK);
+  zel::PumpMessages();
+  zel::ComPtr<IVaneElement> row;
+  ASSERT_EQ(combo.List()->GetChild(index, row.Put()), S_OK);
+  RECT window{};
+  ASSERT_TRUE(GetWindowRect(combo.DropWindowHandle(), &window));
+  const RECT cells = VaneUnitsToCells(Rect(row.Get()));
+  page.window.Display().Click(window.left + (cells.left + cells.right) / 2, window.top + cells.top);
+  zel::PumpMessages();
+}
+
+// An owner that offers new items as soon as one is chosen, from inside the row's click.
+struct Rebuilder {
+  static int Rebuild(const std::wstring& text, void* context) {
+    auto* self = static_cast<Rebuilder*>(context);
+    self->texts.push_back(text);
+    self->combo->SetItems({text + L"-1", text + L"-2", text + L"-3"});
+    self->rebuilt = self->combo->BuildList();
+    return 0;
+  }
+  CComboBoxVane* combo = nullptr;
+  std::vector<std::wstring> texts;
+  bool rebuilt = false;
+};
+
+TEST(ComboBoxVane, TheCallbackMayRebuildTheListOfTheClickedRow) {
+  ComboPage page;
+  ASSERT_TRUE(page.comboHost);
+  CComboBoxVane combo;
+  Rebuilder owner;
+  owner.combo = &combo;
+  combo.Attach(page.comboHost.Get());
+  combo.SetItems({L"管理服务器", L"应用服务器"});
+  ASSERT_TRUE(combo.BuildList());
+  combo.SetSelectCallback(&Rebuilder::Rebuild, &owner);
+
+  ClickRow(page, combo, 1);
+  EXPECT_EQ(owner.texts, std::vector<std::wstring>{L"应用服务器"});
+  EXPECT_TRUE(owner.rebuilt);
+  // The new rows answer, and a rebuild outside a click lets the replaced ones go.
+  ClickRow(page, combo, 1);
+  EXPECT_EQ(owner.texts, (std::vector<std::wstring>{L"应用服务器", L"应用服务器-2"}));
+  EXPECT_EQ(page.HostText(), L"应用服务器-2");
+  combo.SetItems({L"管理服务器"});
+  EXPECT_TRUE(combo.BuildList());
+}
+
 }  // namespace
