@@ -21,15 +21,26 @@ ModalState StateOf(HWND dialog, INT_PTR& result) {
   return ModalState::Ended;
 }
 
+// A dialog of DoModal is modal before its loop runs, so that an EndDialog while it initialises
+// (the end recorded so far included) ends it instead of only hiding it.
+void MarkModal(HWND dialog) {
+  Tree& t = Tree::Get();
+  std::lock_guard lock(t.mutex);
+  if (Window* w = t.Find(dialog)) w->modal = true;
+}
+
 // Marks the window as being in a modal loop; false when it cannot be (gone, other thread).
 bool EnterModal(HWND dialog, HWND& owner) {
   Tree& t = Tree::Get();
   std::lock_guard lock(t.mutex);
   Window* w = t.Find(dialog);
-  if (w == nullptr || w->threadId != ::GetCurrentThreadId() || w->modal) return false;
-  w->modal = true;
-  w->modalEnded = false;
-  w->modalResult = 0;
+  if (w == nullptr || w->threadId != ::GetCurrentThreadId() || w->modalLoop) return false;
+  if (!w->modal) {
+    w->modal = true;
+    w->modalEnded = false;
+    w->modalResult = 0;
+  }
+  w->modalLoop = true;
   owner = w->owner;
   return true;
 }
@@ -39,13 +50,17 @@ bool EnterModal(HWND dialog, HWND& owner) {
 INT_PTR zel::RunModalLoop(HWND dialog) {
   HWND owner = nullptr;
   if (!EnterModal(dialog, owner)) return -1;
+  INT_PTR result = 0;
+  // Ended while it initialised: it is never shown and its owner stays as it is.
+  const bool running = StateOf(dialog, result) == ModalState::Running;
   // Only an owner we disabled is enabled again: a nested box must not enable a window that
   // an outer box keeps disabled.
-  const bool disabledOwner = owner != nullptr && ::IsWindowEnabled(owner);
+  const bool disabledOwner = running && owner != nullptr && ::IsWindowEnabled(owner);
   if (disabledOwner) ::EnableWindow(owner, FALSE);
-  ::ShowWindow(dialog, SW_SHOW);
-  ::SetForegroundWindow(dialog);
-  INT_PTR result = 0;
+  if (running) {
+    ::ShowWindow(dialog, SW_SHOW);
+    ::SetForegroundWindow(dialog);
+  }
   MSG msg;
   while (StateOf(dialog, result) == ModalState::Running) {
     const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
@@ -63,7 +78,7 @@ INT_PTR zel::RunModalLoop(HWND dialog) {
   {
     Tree& t = Tree::Get();
     std::lock_guard lock(t.mutex);
-    if (Window* w = t.Find(dialog)) w->modal = false;
+    if (Window* w = t.Find(dialog)) w->modal = w->modalLoop = false;
   }
   ::DestroyWindow(dialog);
   if (owner != nullptr && ::IsWindow(owner)) ::SetActiveWindow(owner);
@@ -77,11 +92,9 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
     std::lock_guard lock(t.mutex);
     Window* w = t.Find(dialog);
     if (w == nullptr) return FALSE;
-    if (w->modal) {
-      w->modalEnded = true;
-      w->modalResult = result;
-      queue = w->queue;
-    }
+    w->modalEnded = true;  // kept for DoModal when the dialog is still being created
+    w->modalResult = result;
+    if (w->modal) queue = w->queue;
   }
   if (queue == nullptr) {
     ::ShowWindow(dialog, SW_HIDE);  // a modeless dialog only hides
@@ -104,6 +117,7 @@ HWND CDialogImplRoot::CreateModelessBound(const zel::WndClassInfo& info, const c
                                           LPARAM initParam, const RECT& rect, DWORD style, DWORD exStyle) {
   HWND hwnd = CreateBound(info, typeName, owner, rect, nullptr, style & ~WS_VISIBLE, exStyle, 0, nullptr);
   if (hwnd == nullptr) return nullptr;
+  if (m_bModal) MarkModal(hwnd);
   ::SendMessageW(hwnd, WM_INITDIALOG, 0, initParam);
   return ::IsWindow(hwnd) ? hwnd : nullptr;
 }

@@ -51,7 +51,8 @@ struct Window {
   std::vector<HWND> children;  // bottom to top
   bool invalid = false;
   bool destroying = false;
-  bool modal = false;  // in RunModalLoop
+  bool modal = false;      // EndDialog ends it (from DoModal's WM_INITDIALOG or RunModalLoop on)
+  bool modalLoop = false;  // in RunModalLoop
   bool modalEnded = false;
   INT_PTR modalResult = 0;
   Surface surface;  // the last painted contents

@@ -26,12 +26,14 @@ class TestDialog : public CDialogImpl<TestDialog> {
   LRESULT OnInitDialog(UINT, WPARAM, LPARAM init, BOOL&) {
     initParam = init;
     PostMessage(WM_USER + 50);  // handled inside the modal loop
+    if (onInit) onInit(*this);
     return TRUE;
   }
   LRESULT OnStart(UINT, WPARAM, LPARAM, BOOL&) {
     if (onStart) onStart(*this);
     return 0;
   }
+  std::function<void(TestDialog&)> onInit;
   std::function<void(TestDialog&)> onStart;
   LPARAM initParam = 0;
 };
@@ -58,6 +60,34 @@ TEST(Dialog, DoModalDisablesTheOwnerAndReturnsTheEndDialogCode) {
   EXPECT_EQ(dialog.m_hWnd, nullptr);  // destroyed
   EXPECT_TRUE(IsWindowEnabled(owner));
   EXPECT_EQ(GetActiveWindow(), owner.m_hWnd);
+}
+
+TEST(Dialog, ADialogEndedWhileItInitialisesReturnsAtOnceWithoutShowing) {
+  struct Case {
+    const char* what;
+    std::function<void(TestDialog&)> onInit;
+    INT_PTR result;
+  } const cases[] = {
+      {"EndDialog", [](TestDialog& d) { d.EndDialog(5); }, 5},
+      {"WM_CLOSE", [](TestDialog& d) { d.SendMessage(WM_CLOSE); }, IDCANCEL},
+  };
+  for (const Case& c : cases) {
+    DrainQueue();
+    Recorder owner;
+    ASSERT_NE(owner.Create(nullptr, RECT{0, 0, 40, 12}, nullptr, WS_POPUP | WS_VISIBLE), nullptr);
+    bool started = false;
+    TestDialog dialog;
+    dialog.onInit = c.onInit;
+    dialog.onStart = [&](TestDialog&) { started = true; };
+    Watchdog watchdog;
+    EXPECT_EQ(dialog.DoModal(owner), c.result) << c.what;
+    EXPECT_FALSE(started) << c.what << ": its loop ran";
+    EXPECT_EQ(dialog.m_hWnd, nullptr) << c.what;
+    EXPECT_TRUE(IsWindowEnabled(owner)) << c.what;
+    EXPECT_FALSE(owner.Saw(WM_ENABLE)) << c.what << ": the owner was never disabled";
+    EXPECT_EQ(GetActiveWindow(), owner.m_hWnd) << c.what;
+  }
+  DrainQueue();
 }
 
 TEST(Dialog, AWorkersSendMessageIsHandledInsideTheModalLoop) {
