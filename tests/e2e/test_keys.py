@@ -1,13 +1,10 @@
 """Keys, characters, mouse and paste on a real terminal reach the window as the headless display
 would deliver them."""
 
-import os
 import unittest
 
+from e2e_paths import KEYECHO
 from zeltmux import Terminal
-
-BIN = os.environ.get("ZEL_E2E_BIN", ".")
-KEYECHO = os.path.join(BIN, "zel_keyecho")
 
 # tmux key name -> the log lines the window shows, in order.
 KEYS = [

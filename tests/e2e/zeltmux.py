@@ -18,6 +18,7 @@ import shlex
 import subprocess
 import tempfile
 import time
+import unicodedata
 import uuid
 
 DEFAULT_TIMEOUT = float(os.environ.get("ZEL_E2E_TIMEOUT", "15"))
@@ -61,8 +62,12 @@ class Terminal:
         unset = [k for k, v in variables.items() if v is None]
         assign = ["%s=%s" % (k, v) for k, v in variables.items() if v is not None]
         env = ["env"] + [a for k in unset for a in ("-u", k)] + assign
-        script = (argv if shell else '"$@"') + '\necho $? > ' + shlex.quote(status_file)
-        words = env + ["sh", "-c", script, "sh"] + ([] if shell else list(argv))
+        # A shell command runs in a shell of its own, which may use job control ("set -m").
+        # The shell then stays, so that the pane keeps the terminal's state as the program left
+        # it (tmux changes it when a pane dies).
+        script = (('sh -c "$1"' if shell else '"$@"') + '\necho $? > ' + shlex.quote(status_file) +
+                  '\nexec sleep 86400')
+        words = env + ["sh", "-c", script, "sh"] + ([argv] if shell else list(argv))
         return " ".join(shlex.quote(a) for a in words)
 
     def _tmux(self, *args, config=False, check=True):
@@ -158,7 +163,7 @@ class Terminal:
         """The screen as rows of Cell (char, fg, bg, attrs), from capture-pane -e. Colours are
         indexes 0..255 or None for the terminal's own; a wide character takes two cells, the
         second holding ''."""
-        return [parse_sgr_line(line) for line in self.screen(colors=True).split("\n")]
+        return parse_sgr_screen(self.screen(colors=True))
 
     def flag(self, name):
         """A tmux pane flag of the terminal's state: "alternate_on", "mouse_any_flag",
@@ -169,21 +174,43 @@ class Terminal:
     def _pane(self, fmt):
         return self._tmux("list-panes", "-t", "0", "-F", fmt).strip()
 
-    def pid(self):
-        """The program's process id (the child of the shell that runs it)."""
-        shell = int(self._pane("#{pane_pid}"))
+    def pid(self, name=None):
+        """The process id of the program: the process started for `argv` (whatever it has
+        become since), or, with `name`, the first process of that name among the descendants
+        (for a shell command)."""
         deadline = time.monotonic() + self.timeout
         while True:
-            try:
-                with open("/proc/%d/task/%d/children" % (shell, shell)) as f:
-                    children = f.read().split()
-            except OSError:
-                children = []
-            if children:
-                return int(children[0])
+            shell = int(self._pane("#{pane_pid}"))
+            found = self._find_process(shell, name[:15]) if name else self._first_child(shell)
+            if found:
+                return found
             if time.monotonic() >= deadline:
-                raise TerminalError("the program did not start; last screen:\n%s" % self.screen())
+                raise TerminalError("no process %r; last screen:\n%s" % (name, self.screen()))
             time.sleep(0.05)
+
+    @staticmethod
+    def _first_child(pid):
+        try:
+            with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+                children = f.read().split()
+        except OSError:
+            return None
+        return int(children[0]) if children else None
+
+    @staticmethod
+    def _find_process(root, name):
+        todo = [root]
+        while todo:
+            pid = todo.pop(0)
+            try:
+                with open("/proc/%d/comm" % pid) as f:
+                    if f.read().strip() == name and pid != root:
+                        return pid
+                with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+                    todo += [int(c) for c in f.read().split()]
+            except OSError:
+                continue
+        return None
 
     def exit_status(self):
         """The exit code once the program has ended, else None."""
@@ -205,3 +232,93 @@ class Terminal:
             if time.monotonic() >= deadline:
                 raise TerminalError("the program did not end; last screen:\n%s" % self.screen())
             time.sleep(0.05)
+
+
+class Cell:
+    """One screen cell from capture-pane -e: its character, colours (palette indexes 0..255, or
+    None for the terminal's own) and attributes."""
+
+    __slots__ = ("ch", "fg", "bg", "attrs")
+
+    def __init__(self, ch, fg, bg, attrs):
+        self.ch, self.fg, self.bg, self.attrs = ch, fg, bg, frozenset(attrs)
+
+    def __repr__(self):
+        return "Cell(%r, fg=%r, bg=%r, %s)" % (self.ch, self.fg, self.bg, sorted(self.attrs))
+
+
+_SGR = re.compile(r"\x1b\[([0-9;:]*)m")
+_ATTR_ON = {1: "bold", 2: "dim", 3: "italic", 4: "underline", 5: "blink", 7: "reverse", 8: "hidden", 9: "strike"}
+_ATTR_OFF = {22: ("bold", "dim"), 23: ("italic",), 24: ("underline",), 25: ("blink",), 27: ("reverse",),
+             28: ("hidden",), 29: ("strike",)}
+
+
+def char_width(ch):
+    """Columns a character takes on the screen."""
+    if unicodedata.combining(ch):
+        return 0
+    return 2 if unicodedata.east_asian_width(ch) in ("W", "F") else 1
+
+
+def text_column(line, index):
+    """The screen column of the character at `index` of a captured line."""
+    return sum(char_width(c) for c in line[:index])
+
+
+def _apply_sgr(params, state):
+    fg, bg, attrs = state
+    i = 0
+    while i < len(params):
+        p = params[i]
+        if p == 0:
+            fg, bg, attrs = None, None, frozenset()
+        elif p in _ATTR_ON:
+            attrs = attrs | {_ATTR_ON[p]}
+        elif p in _ATTR_OFF:
+            attrs = attrs - set(_ATTR_OFF[p])
+        elif 30 <= p <= 37 or 90 <= p <= 97:
+            fg = p - 30 if p < 90 else p - 90 + 8
+        elif 40 <= p <= 47 or 100 <= p <= 107:
+            bg = p - 40 if p < 100 else p - 100 + 8
+        elif p == 39:
+            fg = None
+        elif p == 49:
+            bg = None
+        elif p in (38, 48) and i + 2 < len(params) and params[i + 1] == 5:
+            if p == 38:
+                fg = params[i + 2]
+            else:
+                bg = params[i + 2]
+            i += 2
+        i += 1
+    return fg, bg, attrs
+
+
+def parse_sgr_screen(text):
+    """Rows of cells of capture-pane -e output. The attributes in force carry on from one line
+    to the next, as tmux writes them."""
+    state = (None, None, frozenset())
+    rows = []
+    for line in text.split("\n"):
+        cells, state = parse_sgr_line(line, state)
+        rows.append(cells)
+    return rows
+
+
+def parse_sgr_line(line, state=(None, None, frozenset())):
+    """Cells of one line of capture-pane -e output (a wide character takes two cells, the second
+    holding ''), and the attributes in force at its end."""
+    cells = []
+    pos = 0
+    for m in list(_SGR.finditer(line)) + [None]:
+        end = m.start() if m else len(line)
+        for ch in line[pos:end]:
+            cells.append(Cell(ch, *state))
+            if char_width(ch) == 2:
+                cells.append(Cell("", *state))
+        if m is None:
+            break
+        pos = m.end()
+        params = [int(p) if p else 0 for p in m.group(1).replace(":", ";").split(";")]
+        state = _apply_sgr(params, state)
+    return cells, state

@@ -44,7 +44,8 @@ TerminalModes ScreenModes(int fd, const termios& original) {
   ::tcgetattr(fd, &m.program);
   m.leave = Cap("sgr0") + Cap("cnorm") + Cap("rmkx") + MouseSequence(false) + Cap("BD");
   const std::string rmcup = Cap("rmcup");
-  m.leave += rmcup.empty() ? Cap("clear") : rmcup;
+  // Some terminals take the cursor's visibility back from when the program's screen began.
+  m.leave += (rmcup.empty() ? Cap("clear") : rmcup) + Cap("cnorm");
   m.enter = Cap("smcup") + Cap("smkx") + MouseSequence(true) + Cap("BE");
   return m;
 }
@@ -99,6 +100,7 @@ bool TerminalDisplay::Start(std::string* error) {
     inputs.probedAmbiguousWidth = ProbeAmbiguousWidth(outFd_, kProbeTimeoutMs);
     ::tcsetattr(inFd_, TCSANOW, &original);
   }
+  InstallTerminalSignalHandlers();
   screen_ = newterm(nullptr, stdout, stdin);
   if (screen_ == nullptr) {
     if (error != nullptr) *error = "the terminal type is unknown";

@@ -127,6 +127,11 @@ void Copy(const std::string& from, char* to, std::size_t& size) {
 
 }  // namespace
 
+bool InstallTerminalSignalHandlers() {
+  std::call_once(g_installOnce, InstallOnce);
+  return g_notify[0] >= 0;
+}
+
 bool ArmTerminalRestore(int fd, const TerminalModes& modes) {
   g_armed.store(false);
   g_saved.fd = fd;

@@ -21,8 +21,12 @@ struct TerminalModes {
   std::string enter;   // bytes that set it up again after a stop
 };
 
-// Installs the handlers (once per process) and arms the restore for terminal `fd`. The fd is
-// borrowed and must stay open until DisarmTerminalRestore. Also opens the notification pipe.
+// Installs the handlers, once per process, and opens the notification pipe. Called before the
+// curses library starts: it installs handlers of its own only where it finds none, and its
+// handlers end the process with exit code 1 rather than by the signal.
+bool InstallTerminalSignalHandlers();
+// Arms the restore for terminal `fd` (installing the handlers if that has not happened). The fd
+// is borrowed and must stay open until DisarmTerminalRestore.
 bool ArmTerminalRestore(int fd, const TerminalModes& modes);
 // The display has restored the terminal itself: the handlers do nothing more for it (they stay
 // installed, idle, so that a later display can arm them again).
