@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/window/UniqueFd.h"
+#include "platform/window/EventFd.h"
 
 namespace zel::win {
 

@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/window/UniqueFd.h"
+#include "platform/window/EventFd.h"
 #include "platform/window/WinMessages.h"
 
 namespace zel::win {

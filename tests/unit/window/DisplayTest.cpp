@@ -10,7 +10,7 @@
 
 #include "WindowTestSupport.h"
 #include "platform/window/HeadlessDisplay.h"
-#include "platform/window/UniqueFd.h"
+#include "platform/window/EventFd.h"
 
 using zeltest::DrainQueue;
 using zeltest::Recorder;

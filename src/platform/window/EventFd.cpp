@@ -1,4 +1,4 @@
-#include "platform/window/UniqueFd.h"
+#include "platform/window/EventFd.h"
 
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -7,11 +7,6 @@
 #include <cstdint>
 
 namespace zel::win {
-
-void UniqueFd::Reset(int fd) {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = fd;
-}
 
 EventFd::EventFd() : fd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
