@@ -4,6 +4,7 @@
 #include "config/Messages.h"
 #include "pages/ConfigUpdatePage.h"
 #include "platform/Strings.h"
+#include "ui/MainWindowServices.h"
 
 namespace zeltest {
 namespace {
@@ -97,6 +98,50 @@ TEST_F(WizardTest, ChoosingARoleSwitchesAndKeepsEveryPage) {
   EXPECT_EQ(window_->Page(3), page);  // made once, kept
   driver_->Key('N', zel::kModAlt);
   EXPECT_TRUE(OnScreen(kUpgradePageTitle));
+}
+
+}  // namespace
+}  // namespace zeltest
+
+namespace zeltest {
+namespace {
+
+// A page that only hands out its quit callback.
+class QuittingPage final : public IConfigPage {
+ public:
+  int GetServerType() override { return 4; }
+  void Show(bool) override {}
+  BSTR GetDescription() override { return SysAllocString(L"一个会退出的页面"); }
+  int Apply() override { return 1; }
+  void QuitWith(int code) { m_quitCallback(code); }
+};
+
+TEST_F(WizardTest, TheLoopEndsWithTheCodeOfTheWayOut) {
+  struct Case {
+    const char* way;
+    int code;
+  } const cases[] = {{"WM_CLOSE", 2}, {"quit callback 0", 0}, {"quit callback 7", 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    WriteStore("servertype=4\n");
+    std::shared_ptr<QuittingPage> page;
+    Open([&](int role, CMainDlg*, IVaneElement*) -> std::shared_ptr<IConfigPage> {
+      if (role != 4) return nullptr;
+      page = std::make_shared<QuittingPage>();
+      return page;
+    });
+    ASSERT_TRUE(page);
+    EXPECT_EQ(ElementText(CMainDlg::kDescriptionId), L"一个会退出的页面");
+    if (c.code == 2) {
+      PostMessageW(window_->m_hWnd, WM_CLOSE, 0, 0);
+    } else {
+      page->QuitWith(c.code);
+    }
+    EXPECT_EQ(loop_->Run(), c.code);
+    EXPECT_FALSE(window_->IsWindow());
+    EXPECT_EQ(zel::MainWindowHandle(), nullptr);
+    window_.reset();
+  }
 }
 
 }  // namespace
