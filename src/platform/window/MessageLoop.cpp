@@ -19,6 +19,11 @@ BOOL RemoveOne(std::vector<T*>& list, T* item) {
   return TRUE;
 }
 
+template <class T>
+bool IsRegistered(const std::vector<T*>& list, T* item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
 }  // namespace
 
 BOOL CMessageLoop::AddMessageFilter(CMessageFilter* filter) { return AddOnce(m_aMsgFilter, filter); }
@@ -61,16 +66,21 @@ BOOL CMessageLoop::IsIdleMessage(const MSG* msg) {
 }
 
 BOOL CMessageLoop::PreTranslateMessage(MSG* msg) {
-  // By index, from the end: a filter may remove itself or others while it runs.
-  for (std::size_t i = m_aMsgFilter.size(); i > 0; --i) {
-    if (i > m_aMsgFilter.size()) continue;
-    if (m_aMsgFilter[i - 1]->PreTranslateMessage(msg)) return TRUE;
+  // From a copy: a filter may remove itself or others while it runs. Each one is asked at most
+  // once, and one removed before its turn (perhaps destroyed) not at all.
+  const std::vector<CMessageFilter*> filters = m_aMsgFilter;
+  for (auto it = filters.rbegin(); it != filters.rend(); ++it) {
+    if (IsRegistered(m_aMsgFilter, *it) && (*it)->PreTranslateMessage(msg)) return TRUE;
   }
   return FALSE;
 }
 
 BOOL CMessageLoop::OnIdle(int) {
-  for (std::size_t i = 0; i < m_aIdleHandler.size(); ++i) m_aIdleHandler[i]->OnIdle();
+  // From a copy, for the same reasons as the filters.
+  const std::vector<CIdleHandler*> handlers = m_aIdleHandler;
+  for (CIdleHandler* handler : handlers) {
+    if (IsRegistered(m_aIdleHandler, handler)) handler->OnIdle();
+  }
   return FALSE;
 }
 

@@ -114,6 +114,54 @@ TEST(MessageLoop, FiltersSeeMessagesLastRegisteredFirstAndMayConsumeThem) {
   EXPECT_EQ(std::count(window.messages.begin(), window.messages.end(), WM_USER + 1), 1);
 }
 
+// Handlers and filters that withdraw themselves or others while they are called: each one still
+// registered is called once, in its order, and one withdrawn before its turn is not called.
+TEST(MessageLoop, HandlersAndFiltersWithdrawnDuringAPassAreCalledAtMostOnce) {
+  struct Case {
+    const char* what;
+    int withdrawer;  // index (in registration order) of the one that withdraws
+    int withdrawn;   // index of the one it withdraws
+    std::vector<std::string> idleOrder;    // registration order
+    std::vector<std::string> filterOrder;  // last registered first
+  } const cases[] = {
+      {"itself, first", 0, 0, {"0", "1", "2"}, {"2", "1", "0"}},
+      {"itself, middle", 1, 1, {"0", "1", "2"}, {"2", "1", "0"}},
+      {"the next one", 0, 1, {"0", "2"}, {"2", "1", "0"}},
+      {"an earlier one", 2, 0, {"0", "1", "2"}, {"2", "1"}},
+  };
+  for (const Case& c : cases) {
+    DrainQueue();
+    Recorder window;
+    ASSERT_NE(window.Create(nullptr, RECT{0, 0, 4, 2}), nullptr);
+    CMessageLoop loop;
+    std::vector<std::string> idleLog;
+    std::vector<std::string> filterLog;
+    Idle idles[3];
+    Filter filters[3];
+    for (int i = 0; i < 3; ++i) {
+      idles[i].onIdle = [&, i] {
+        idleLog.push_back(std::to_string(i));
+        if (i == c.withdrawer) loop.RemoveIdleHandler(&idles[c.withdrawn]);
+      };
+      filters[i].onMessage = [&, i](MSG* m) {
+        if (m->message != WM_USER + 1) return FALSE;
+        filterLog.push_back(std::to_string(i));
+        if (i == c.withdrawer) loop.RemoveMessageFilter(&filters[c.withdrawn]);
+        return FALSE;
+      };
+      loop.AddIdleHandler(&idles[i]);
+      loop.AddMessageFilter(&filters[i]);
+    }
+    window.PostMessage(WM_USER + 1);
+    PostQuitMessage(0);
+    EXPECT_EQ(loop.OnIdle(0), FALSE);  // one idle pass: nothing more to do
+    Watchdog watchdog;
+    loop.Run();
+    EXPECT_EQ(idleLog, c.idleOrder) << c.what;
+    EXPECT_EQ(filterLog, c.filterOrder) << c.what;
+  }
+}
+
 TEST(AppModule, KeepsOneLoopPerThread) {
   CAppModule module;
   ASSERT_EQ(module.Init(nullptr), S_OK);
