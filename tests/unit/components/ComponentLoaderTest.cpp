@@ -42,6 +42,17 @@ TEST(ComponentLoader, ResultDependsOnTheExports) {
   }
 }
 
+TEST(ComponentLoader, TheLoaderFreesItsLibraryWhenItGoes) {
+  zeltest::LibSandbox sandbox;
+  const std::wstring path = sandbox.Copy(ZEL_TESTLIB_CreateOnly, "CreateOnly.dll");
+  {
+    TestLoader loader;
+    ASSERT_TRUE(loader.Load(path.c_str()));
+    ASSERT_NE(GetModuleHandleW(path.c_str()), nullptr);
+  }
+  EXPECT_EQ(GetModuleHandleW(path.c_str()), nullptr);
+}
+
 TEST(ComponentLoader, FirstResultIsFinalWhateverThePath) {
   zeltest::LibSandbox sandbox;
   const std::wstring failing = sandbox.Copy(ZEL_TESTLIB_InitFails, "InitFails.dll");
