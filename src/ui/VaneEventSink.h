@@ -2,7 +2,8 @@
 // The receiving end of the engine's element events (Ivane_events), for windows, pages and
 // widgets that live as long as their connections: the sink is not reference-counted (AddRef and
 // Release answer 1), so its owner must withdraw every connection before it goes (CAtlAdviser
-// does). Dispid 1 reaches OnVaneEvent, dispid 2 OnVaneValue.
+// does), and must not let it go from inside one of its own events: the engine releases the sink
+// after the call returns. Dispid 1 reaches OnVaneEvent, dispid 2 OnVaneValue.
 #include "vane/Vane.h"
 
 namespace zel {
