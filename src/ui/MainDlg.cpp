@@ -110,11 +110,13 @@ bool CMainDlg::BindControls() {
   if (!m_rolePanel) return missing(kRolePanelId);
   m_description = Child(m_rolePanel.Get(), kDescriptionId, FALSE);
   if (!m_description) return missing(kDescriptionId);
-  if (!InitRoleList()) return missing(kRoleSelectorId);
+  // Found before the role list makes the first page, so that a page that cannot be built can
+  // say why in the status line.
   m_next = Child(m_root.Get(), kNextId, TRUE);
   m_back = Child(m_root.Get(), kBackId, TRUE);
   m_apply = Child(m_root.Get(), kApplyId, TRUE);
   m_statusLine = Child(m_root.Get(), kStatusLineId, TRUE);
+  if (!InitRoleList()) return missing(kRoleSelectorId);
   for (IVaneElement* button : {m_next.Get(), m_back.Get(), m_apply.Get()}) {
     if (button != nullptr) m_connections.Advise(button, static_cast<IDispatch*>(this), DIID_Ivane_events);
   }

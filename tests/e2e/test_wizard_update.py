@@ -193,6 +193,18 @@ class UpgradeServer(unittest.TestCase):
         t.send("C-q")
         self.assertEqual(t.wait_exit(), 2)
 
+    def test_closing_while_a_tool_runs_ends_at_once_with_nothing_written(self):
+        self.sandbox.reset(scenario="deploy.exe assert-web * => delay 20\n* => exit 0\n")
+        t = self.start()
+        before = self.sandbox.store_text()
+        self.open_page(t)
+        self.fill(t, management=MANAGEMENT)
+        t.send("M-a")
+        t.wait_for("正在检测管理服务器信息有效性")
+        t.send("C-q")
+        self.assertEqual(t.wait_exit(timeout=10), 2)  # well before the tool's 20 s are up
+        self.assertEqual(self.sandbox.store_text(), before)
+
     def test_a_second_instance_leaves_at_once_and_the_first_goes_on(self):
         first = self.start()
         second = self.sandbox.second_instance(first)

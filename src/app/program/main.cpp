@@ -1,7 +1,9 @@
 // The program's entry: the command line is handed on as one text, and nothing reads it.
+#include <cstdlib>
 #include <string>
 
 #include "app/program/WinMain.h"
+#include "pages/ApplyWorker.h"
 #include "platform/Strings.h"
 #include "platform/window/WinWindows.h"
 
@@ -11,5 +13,9 @@ int main(int argc, char** argv) {
     if (i > 1) commandLine += L' ';
     commandLine += zel::Utf8ToWide(argv[i]);
   }
-  return wWinMain(nullptr, nullptr, commandLine.c_str(), SW_SHOWNORMAL);
+  const int code = wWinMain(nullptr, nullptr, commandLine.c_str(), SW_SHOWNORMAL);
+  // The wizard was closed while an apply worker waits for a tool: the process ends without
+  // tearing down the objects that the worker may still use when the tool returns.
+  if (zel::RunningApplyWorkers() > 0) std::quick_exit(code);
+  return code;
 }

@@ -1,4 +1,6 @@
 // The role panel preset from the store, the wizard's two steps and the pages kept with their input.
+#include <fstream>
+
 #include "WizardFixture.h"
 
 #include "config/Messages.h"
@@ -82,6 +84,16 @@ TEST_F(WizardTest, BackKeepsTheInputAndClearsTheStatusLine) {
   EXPECT_EQ(ElementText(CMainDlg::kStatusLineId), L"");
   driver_->Key('N', zel::kModAlt);
   EXPECT_EQ(driver_->Text(CConfigUpdatePage::kManagement), L"10.1.1.1:80");
+}
+
+TEST_F(WizardTest, APageThatCannotBeBuiltIsNoPageAndSaysWhy) {
+  std::ofstream(sandbox_ / "Bin/themes/ZelServerConfig/ConfigUpdatePage.xml", std::ios::app) << "<unclosed>";
+  WriteStore("servertype=3\n");
+  Open();
+  EXPECT_EQ(window_->Page(3), nullptr);
+  EXPECT_NE(ElementText(CMainDlg::kStatusLineId).find(L"ConfigUpdatePage.xml"), std::wstring::npos);
+  EXPECT_EQ(window_->OnNext(), E_FAIL);
+  EXPECT_TRUE(OnScreen(kPanelTitle));
 }
 
 TEST_F(WizardTest, ChoosingARoleSwitchesAndKeepsEveryPage) {
