@@ -9,7 +9,9 @@
 // thread sleeps in poll() on the terminal, the resize notification and its queue, never polls.
 #include <memory>
 #include <mutex>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/terminal/KeyDecoder.h"
@@ -62,6 +64,7 @@ class TerminalDisplay : public Display {
   void PlaceCaret(const CaretState& caret);
   int PairFor(Color fg, Color bg);
 
+  std::unordered_map<std::uint32_t, int> pairs_;  // colours -> the library's colour pair
   mutable std::mutex sizeMutex_;
   SIZE size_;
   screen* screen_ = nullptr;

@@ -100,11 +100,18 @@ std::vector<std::wstring> TerminalDisplay::SmallScreenNotice(SIZE needed, SIZE n
 
 int TerminalDisplay::PairFor(Color fg, Color bg) {
   if (traits_.colors == 0) return 0;
-  fg = ReduceColor(fg, traits_.colors);
-  bg = ReduceColor(bg, traits_.colors);
-  if (fg == kDefaultColor && bg == kDefaultColor) return 0;
-  const int pair = alloc_pair(fg, bg);
-  return pair < 0 ? 0 : pair;
+  // A screen uses a handful of colour pairs; asking the library for each cell costs a search.
+  const std::uint32_t key = static_cast<std::uint32_t>(static_cast<std::uint16_t>(fg)) << 16 |
+                            static_cast<std::uint16_t>(bg);
+  if (const auto found = pairs_.find(key); found != pairs_.end()) return found->second;
+  const Color reducedFg = ReduceColor(fg, traits_.colors);
+  const Color reducedBg = ReduceColor(bg, traits_.colors);
+  int pair = 0;
+  if (reducedFg != kDefaultColor || reducedBg != kDefaultColor) pair = std::max(0, alloc_pair(reducedFg, reducedBg));
+  // The library recycles pairs once they run out; then the cache starts again.
+  if (pairs_.size() + 1 >= static_cast<std::size_t>(std::max(COLOR_PAIRS, 2))) pairs_.clear();
+  pairs_.emplace(key, pair);
+  return pair;
 }
 
 void TerminalDisplay::PaintCell(int x, int y, const Cell& cell, bool ascii) {
