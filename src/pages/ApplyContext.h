@@ -42,6 +42,7 @@ class ApplyContext {
 };
 
 // A step's answer: go on, or end the apply with `code` (the notification's first parameter).
+// Ending with 0 is a success reached early: the frame ends it as it ends the last step.
 struct StepResult {
   bool stop = false;
   int code = 0;

@@ -54,7 +54,8 @@ int RunApplyJob(const ApplyJob& job) {
                        job.selectedRole);
   for (const ApplyStep& step : job.steps) {
     const StepResult result = step(context);
-    if (result.stop) return Finish(result.code, 0);
+    if (result.stop && result.code != 0) return Finish(result.code, 0);
+    if (result.stop) break;
   }
   SetMainStatusText(L"");
   return Finish(0, context.successDetail);

@@ -110,7 +110,7 @@ class BoxAnswerer {
       }
       boxes_.push_back(screen);
       display_.InjectKey(VK_RETURN);
-      while (BoxShown(display_.Dump()) && !TimedOut()) std::this_thread::sleep_for(2ms);
+      while (!stop_ && BoxShown(display_.Dump()) && !TimedOut()) std::this_thread::sleep_for(2ms);
     }
   }
 

@@ -60,6 +60,28 @@ TEST_F(WorkerTest, AStoreThatRefusesAWriteStopsTheApplyBeforeAnyTool) {
   ExpectEndedWithFailure(boxes, zel::msg::kStoreWriteFailed);
 }
 
+TEST_F(WorkerTest, ASuccessEndsWithTheSuccessBoxTheRoleRecordedAndTheWizardClosed) {
+  bool laterStepRan = false;
+  zel::ApplyJob job{kOneField,
+                    {window_->FindElement(CMainDlg::kStatusLineId)},
+                    {
+                        zel::Do([](zel::ApplyContext&) { zel::SetMainStatusText(L"进行中"); }),
+                        [](zel::ApplyContext&) { return zel::StopWith(0); },  // done early
+                        zel::Do([&](zel::ApplyContext&) { laterStepRan = true; }),
+                    },
+                    3};
+  int code = -1;
+  const std::vector<std::wstring> boxes = RunJob(job, code);
+  EXPECT_EQ(code, 0);
+  EXPECT_FALSE(laterStepRan);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find(zel::msg::kMsg213), std::wstring::npos);
+  EXPECT_EQ(Stored(L"enable"), L"download");
+  EXPECT_EQ(loop_->Run(), 2);  // the worker closed the wizard
+  EXPECT_FALSE(CDeployOperations::Instance().IsApplyRunning());
+  CDeployOperations::Instance().ReleaseApplyMutex();
+}
+
 TEST_F(WorkerTest, AnEntryThatCannotBeReadEndsTheApplyAsAFailure) {
   bool stepsRan = false;
   zel::ApplyJob job{kOneField, {nullptr}, {zel::Do([&](zel::ApplyContext&) { stepsRan = true; })}, 3};
