@@ -87,7 +87,6 @@ class CMainDlg : public zel::VaneEventSink,
   bool BindControls();
   bool InitRoleList();
   void SwitchPage(int role);
-  void ShowOutcome(int code, int detail);
   // servertype and enable for the current role; false when the store refused a write.
   bool RecordAppliedRole();
 
