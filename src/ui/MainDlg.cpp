@@ -88,7 +88,8 @@ LRESULT CMainDlg::OnApplyFinishedMessage(UINT, WPARAM wParam, LPARAM lParam, BOO
 }
 
 bool CMainDlg::InitEngine() {
-  if (FAILED(m_engine.SetUp(m_enginePaths, m_hWnd))) {
+  // The window takes the page's own size, so that CenterWindow can place it on a larger screen.
+  if (FAILED(m_engine.SetUp(m_enginePaths, m_hWnd, VANE_BUILD_FIT_WINDOW))) {
     m_engineError = m_engine.LastError();
     return false;
   }
