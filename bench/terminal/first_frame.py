@@ -95,6 +95,7 @@ def one_run(command, marker):
         shell = ("while [ ! -e %s ]; do sleep 0.01; done; date +%%s.%%N > %s; exec %s" % (ready, started, quoted))
         tmux(socket, "new-session", "-d", "-x", "80", "-y", "24", "-e", "TERM=xterm-256color", "-e", "LANG=C.UTF-8",
              "env TERM=xterm-256color LANG=C.UTF-8 sh -c \"%s\"" % shell.replace('"', '\\"'))
+        pid = None
         try:
             tmux(socket, "pipe-pane", "-o", "-t", "0", "exec python3 -u %s %s" % (stamper, log))
             time.sleep(0.2)
@@ -117,6 +118,10 @@ def one_run(command, marker):
             return end, rss, hwm, idle
         finally:
             tmux(socket, "kill-server")
+            # The next run must not meet this one (the wizard allows one instance).
+            gone = time.monotonic() + 5
+            while pid is not None and os.path.exists("/proc/%d" % pid) and time.monotonic() < gone:
+                time.sleep(0.01)
 
 
 def main(argv):
