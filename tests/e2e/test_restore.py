@@ -4,10 +4,17 @@ screen, the cursor, no mouse reports."""
 import os
 import shlex
 import signal
+import time
 import unittest
 
 from e2e_paths import KEYECHO
 from zeltmux import Terminal
+
+
+def cpu_ticks(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])
 
 
 class Restore(unittest.TestCase):
@@ -62,6 +69,22 @@ class Restore(unittest.TestCase):
                 status, t = self.run_and_end(end, crash)
                 self.assertIn(status, statuses)
                 self.assert_restored(t)
+
+    def test_a_terminal_that_hangs_up_is_not_polled(self):
+        # With the hangup signal ignored (as under nohup) the program outlives its terminal; it
+        # must not spin on the dead descriptor.
+        t = Terminal("trap '' HUP; exec %s" % shlex.quote(KEYECHO), shell=True)
+        self.addCleanup(t.close)
+        t.wait_for("Key echo")
+        pid = t.pid("zel_keyecho")
+        self.addCleanup(lambda: os.path.exists("/proc/%d" % pid) and os.kill(pid, signal.SIGKILL))
+        t._tmux("kill-pane", "-t", "0")
+        time.sleep(0.2)
+        self.assertTrue(os.path.exists("/proc/%d" % pid))
+        before = cpu_ticks(pid)
+        time.sleep(1.0)
+        # A loop on the descriptor would take about 100 ticks a second.
+        self.assertLess(cpu_ticks(pid) - before, 20)
 
     def test_stop_and_continue(self):
         # A shell with job control, as an administrator's login shell: the program stops, the

@@ -194,10 +194,7 @@ void TerminalDisplay::ReadNotifications() {
 // The hangup signal ends the program unless it is ignored.
 void TerminalDisplay::ReadInput() {
   pollfd p{inFd_, POLLIN, 0};
-  if (::poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (p.revents & POLLIN) == 0) {
-    inputGone_ = true;
-    return;
-  }
+  const bool hungUp = ::poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
   std::vector<TerminalInput> out;
   bool any = false;
   for (;;) {
@@ -216,9 +213,9 @@ void TerminalDisplay::ReadInput() {
     }
   }
   decoder_.Flush(out);
-  // Readable yet nothing to read, again and again: the end of the input.
+  // Hung up with nothing left, or readable yet nothing to read again and again: the end.
   emptyReads_ = any ? 0 : emptyReads_ + 1;
-  if (emptyReads_ >= 64) inputGone_ = true;
+  if ((hungUp && !any) || emptyReads_ >= 64) inputGone_ = true;
   for (const TerminalInput& in : out) DeliverTerminalInput(in);
 }
 
