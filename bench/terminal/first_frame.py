@@ -118,6 +118,10 @@ def one_run(command, marker):
             return end, rss, hwm, idle
         finally:
             tmux(socket, "kill-server")
+            try:  # tmux leaves its socket file behind
+                os.unlink(os.path.join(os.environ.get("TMUX_TMPDIR", "/tmp"), "tmux-%d" % os.getuid(), socket))
+            except OSError:
+                pass
             # The next run must not meet this one (the wizard allows one instance).
             gone = time.monotonic() + 5
             while pid is not None and os.path.exists("/proc/%d" % pid) and time.monotonic() < gone:

@@ -25,6 +25,15 @@ DEFAULT_TIMEOUT = float(os.environ.get("ZEL_E2E_TIMEOUT", "15"))
 TMUX_CALL_TIMEOUT = 10
 
 
+def remove_socket(name):
+    """tmux leaves its socket file behind when its server is killed."""
+    directory = os.path.join(os.environ.get("TMUX_TMPDIR", "/tmp"), "tmux-%d" % os.getuid())
+    try:
+        os.unlink(os.path.join(directory, name))
+    except OSError:
+        pass
+
+
 class TerminalError(AssertionError):
     pass
 
@@ -85,6 +94,7 @@ class Terminal:
             self._tmux("kill-server", check=False)
         except subprocess.TimeoutExpired:
             pass
+        remove_socket(self.socket)
         self._dir.cleanup()
 
     def __enter__(self):
