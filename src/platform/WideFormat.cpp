@@ -17,7 +17,7 @@ constexpr int kMaxField = 1 << 16;
 
 enum class Length { kNone, kChar, kShort, kLong, kLongLong, kMax, kSize, kPtrdiff, kLongDouble, kWide };
 
-struct Spec {
+struct Directive {
   std::string flags;  // the subset "-+ #0"
   int width = -1;     // -1: none
   bool widthStar = false;
@@ -57,30 +57,30 @@ Length ReadLength(std::wstring_view f, size_t& i) {
 }
 
 // Parses the conversion whose '%' is at f[start]; false when the format ends inside it.
-bool ParseSpec(std::wstring_view f, size_t start, Spec& spec) {
+bool ParseDirective(std::wstring_view f, size_t start, Directive& directive) {
   size_t i = start + 1;
   for (; i < f.size() && std::wstring_view(L"-+ #0").find(f[i]) != std::wstring_view::npos; ++i) {
-    spec.flags += static_cast<char>(f[i]);
+    directive.flags += static_cast<char>(f[i]);
   }
   if (i < f.size() && f[i] == L'*') {
-    spec.widthStar = true;
+    directive.widthStar = true;
     ++i;
   } else if (i < f.size() && IsDigit(f[i])) {
-    spec.width = ReadCount(f, i);
+    directive.width = ReadCount(f, i);
   }
   if (i < f.size() && f[i] == L'.') {
     ++i;
     if (i < f.size() && f[i] == L'*') {
-      spec.precisionStar = true;
+      directive.precisionStar = true;
       ++i;
     } else {
-      spec.precision = ReadCount(f, i);
+      directive.precision = ReadCount(f, i);
     }
   }
-  spec.length = ReadLength(f, i);
+  directive.length = ReadLength(f, i);
   if (i >= f.size()) return false;
-  spec.conversion = f[i];
-  spec.end = i + 1;
+  directive.conversion = f[i];
+  directive.end = i + 1;
   return true;
 }
 
@@ -88,27 +88,27 @@ bool IsKnownConversion(wchar_t c) {
   return std::wstring_view(L"diouxXeEfFgGaAcCsSpn%").find(c) != std::wstring_view::npos;
 }
 
-void ResolveStars(Spec& spec, va_list* ap) {
-  if (spec.widthStar) {
+void ResolveStars(Directive& directive, va_list* ap) {
+  if (directive.widthStar) {
     int w = va_arg(*ap, int);
     if (w < 0) {
-      spec.flags += '-';
+      directive.flags += '-';
       w = (w == INT_MIN) ? INT_MAX : -w;
     }
-    spec.width = w < kMaxField ? w : kMaxField;
+    directive.width = w < kMaxField ? w : kMaxField;
   }
-  if (spec.precisionStar) {
+  if (directive.precisionStar) {
     const int p = va_arg(*ap, int);
-    spec.precision = p < 0 ? -1 : (p < kMaxField ? p : kMaxField);
+    directive.precision = p < 0 ? -1 : (p < kMaxField ? p : kMaxField);
   }
 }
 
 // One number through the C library, whose numeric conversions mean the same on both platforms.
 template <typename T>
-std::wstring Number(const Spec& spec, const char* lengthAndConversion, T value) {
-  std::string fmt = "%" + spec.flags;
-  if (spec.width >= 0) fmt += std::to_string(spec.width);
-  if (spec.precision >= 0) fmt += "." + std::to_string(spec.precision);
+std::wstring Number(const Directive& directive, const char* lengthAndConversion, T value) {
+  std::string fmt = "%" + directive.flags;
+  if (directive.width >= 0) fmt += std::to_string(directive.width);
+  if (directive.precision >= 0) fmt += "." + std::to_string(directive.precision);
   fmt += lengthAndConversion;
   const int size = std::snprintf(nullptr, 0, fmt.c_str(), value);
   if (size <= 0) return {};
@@ -118,9 +118,9 @@ std::wstring Number(const Spec& spec, const char* lengthAndConversion, T value) 
   return Utf8ToWide(out);
 }
 
-std::wstring Signed(const Spec& spec, va_list* ap) {
+std::wstring Signed(const Directive& directive, va_list* ap) {
   long long v = 0;
-  switch (spec.length) {
+  switch (directive.length) {
     case Length::kChar: v = static_cast<signed char>(va_arg(*ap, int)); break;
     case Length::kShort: v = static_cast<short>(va_arg(*ap, int)); break;
     case Length::kLong: v = va_arg(*ap, long); break;
@@ -130,12 +130,12 @@ std::wstring Signed(const Spec& spec, va_list* ap) {
     case Length::kPtrdiff: v = va_arg(*ap, std::ptrdiff_t); break;
     default: v = va_arg(*ap, int); break;
   }
-  return Number(spec, "lld", v);
+  return Number(directive, "lld", v);
 }
 
-std::wstring Unsigned(const Spec& spec, va_list* ap) {
+std::wstring Unsigned(const Directive& directive, va_list* ap) {
   unsigned long long v = 0;
-  switch (spec.length) {
+  switch (directive.length) {
     case Length::kChar: v = static_cast<unsigned char>(va_arg(*ap, int)); break;
     case Length::kShort: v = static_cast<unsigned short>(va_arg(*ap, int)); break;
     case Length::kLong: v = va_arg(*ap, unsigned long); break;
@@ -145,65 +145,65 @@ std::wstring Unsigned(const Spec& spec, va_list* ap) {
     case Length::kPtrdiff: v = static_cast<unsigned long long>(va_arg(*ap, std::ptrdiff_t)); break;
     default: v = va_arg(*ap, unsigned int); break;
   }
-  const char conv[] = {'l', 'l', static_cast<char>(spec.conversion), '\0'};
-  return Number(spec, conv, v);
+  const char conv[] = {'l', 'l', static_cast<char>(directive.conversion), '\0'};
+  return Number(directive, conv, v);
 }
 
-std::wstring Floating(const Spec& spec, va_list* ap) {
-  if (spec.length == Length::kLongDouble) {
-    const char conv[] = {'L', static_cast<char>(spec.conversion), '\0'};
-    return Number(spec, conv, va_arg(*ap, long double));
+std::wstring Floating(const Directive& directive, va_list* ap) {
+  if (directive.length == Length::kLongDouble) {
+    const char conv[] = {'L', static_cast<char>(directive.conversion), '\0'};
+    return Number(directive, conv, va_arg(*ap, long double));
   }
-  const char conv[] = {static_cast<char>(spec.conversion), '\0'};
-  return Number(spec, conv, va_arg(*ap, double));
+  const char conv[] = {static_cast<char>(directive.conversion), '\0'};
+  return Number(directive, conv, va_arg(*ap, double));
 }
 
-std::wstring Pad(std::wstring text, const Spec& spec) {
-  if (spec.width < 0 || text.size() >= static_cast<size_t>(spec.width)) return text;
-  const std::wstring fill(static_cast<size_t>(spec.width) - text.size(), L' ');
-  return spec.flags.find('-') != std::string::npos ? text + fill : fill + text;
+std::wstring Pad(std::wstring text, const Directive& directive) {
+  if (directive.width < 0 || text.size() >= static_cast<size_t>(directive.width)) return text;
+  const std::wstring fill(static_cast<size_t>(directive.width) - text.size(), L' ');
+  return directive.flags.find('-') != std::string::npos ? text + fill : fill + text;
 }
 
 // Windows: in a wide format the plain forms are wide, "h" or the capital letter makes them narrow,
 // and "l"/"w" makes them wide again.
-bool IsWideArgument(const Spec& spec) {
-  if (spec.length == Length::kShort) return false;
-  if (spec.length == Length::kLong || spec.length == Length::kWide) return true;
-  return spec.conversion == L'c' || spec.conversion == L's';
+bool IsWideArgument(const Directive& directive) {
+  if (directive.length == Length::kShort) return false;
+  if (directive.length == Length::kLong || directive.length == Length::kWide) return true;
+  return directive.conversion == L'c' || directive.conversion == L's';
 }
 
-std::wstring Character(const Spec& spec, va_list* ap) {
+std::wstring Character(const Directive& directive, va_list* ap) {
   const int c = va_arg(*ap, int);
-  if (IsWideArgument(spec)) return Pad(std::wstring(1, static_cast<wchar_t>(c)), spec);
-  return Pad(Utf8ToWide(std::string(1, static_cast<char>(c))), spec);
+  if (IsWideArgument(directive)) return Pad(std::wstring(1, static_cast<wchar_t>(c)), directive);
+  return Pad(Utf8ToWide(std::string(1, static_cast<char>(c))), directive);
 }
 
-std::wstring String(const Spec& spec, va_list* ap) {
-  const size_t limit = spec.precision < 0 ? SIZE_MAX : static_cast<size_t>(spec.precision);
-  if (IsWideArgument(spec)) {
+std::wstring String(const Directive& directive, va_list* ap) {
+  const size_t limit = directive.precision < 0 ? SIZE_MAX : static_cast<size_t>(directive.precision);
+  if (IsWideArgument(directive)) {
     const wchar_t* p = va_arg(*ap, const wchar_t*);
     if (p == nullptr) p = L"(null)";
     size_t n = 0;
     while (n < limit && p[n] != L'\0') ++n;
-    return Pad(std::wstring(p, n), spec);
+    return Pad(std::wstring(p, n), directive);
   }
   const char* p = va_arg(*ap, const char*);
   if (p == nullptr) p = "(null)";
   size_t n = 0;
   while (n < limit && p[n] != '\0') ++n;
-  return Pad(Utf8ToWide(std::string_view(p, n)), spec);
+  return Pad(Utf8ToWide(std::string_view(p, n)), directive);
 }
 
-std::wstring Convert(Spec& spec, va_list* ap) {
-  ResolveStars(spec, ap);
-  switch (spec.conversion) {
-    case L'd': case L'i': return Signed(spec, ap);
-    case L'o': case L'u': case L'x': case L'X': return Unsigned(spec, ap);
+std::wstring Convert(Directive& directive, va_list* ap) {
+  ResolveStars(directive, ap);
+  switch (directive.conversion) {
+    case L'd': case L'i': return Signed(directive, ap);
+    case L'o': case L'u': case L'x': case L'X': return Unsigned(directive, ap);
     case L'e': case L'E': case L'f': case L'F': case L'g': case L'G': case L'a': case L'A':
-      return Floating(spec, ap);
-    case L'p': return Number(spec, "p", va_arg(*ap, void*));
-    case L'c': case L'C': return Character(spec, ap);
-    case L's': case L'S': return String(spec, ap);
+      return Floating(directive, ap);
+    case L'p': return Number(directive, "p", va_arg(*ap, void*));
+    case L'c': case L'C': return Character(directive, ap);
+    case L's': case L'S': return String(directive, ap);
     case L'n': va_arg(*ap, void*); return {};  // never write through a caller's pointer
     default: return L"%";
   }
@@ -222,17 +222,17 @@ std::wstring FormatWideV(const wchar_t* format, va_list args) {
     const size_t percent = f.find(L'%', i);
     out.append(f.substr(i, percent == std::wstring_view::npos ? std::wstring_view::npos : percent - i));
     if (percent == std::wstring_view::npos) break;
-    Spec spec;
-    if (!ParseSpec(f, percent, spec)) {
+    Directive directive;
+    if (!ParseDirective(f, percent, directive)) {
       out.append(f.substr(percent));
       break;
     }
-    if (IsKnownConversion(spec.conversion)) {
-      out += Convert(spec, &ap);
+    if (IsKnownConversion(directive.conversion)) {
+      out += Convert(directive, &ap);
     } else {
-      out.append(f.substr(percent, spec.end - percent));
+      out.append(f.substr(percent, directive.end - percent));
     }
-    i = spec.end;
+    i = directive.end;
   }
   va_end(ap);
   return out;
