@@ -58,17 +58,20 @@ void WindowHost::Press(ComPtr<Element> element) {
   RaiseMessageEvent(element.Get(), element->Events(), WM_COMMAND, static_cast<UINT>(MAKEWPARAM(id, 0)), 0);
 }
 
-bool WindowHost::PressAccessKey(wchar_t key) {
+ComPtr<Element> WindowHost::AccessKeyTarget(wchar_t key) {
   ComPtr<Element> target;
-  {
-    EngineLock lock = LockEngine();
-    if (!root_) return false;
-    if (key >= L'a' && key <= L'z') key = static_cast<wchar_t>(key - 32);
-    ForEachElement(*root_, [&](Element& e) {
-      if (!target && e.GetKind() == Kind::Button && e.accessKey == key && CanFocus(e)) target = &e;
-    });
-    if (!target) return false;
-  }
+  EngineLock lock = LockEngine();
+  if (!root_) return target;
+  if (key >= L'a' && key <= L'z') key = static_cast<wchar_t>(key - 32);
+  ForEachElement(*root_, [&](Element& e) {
+    if (!target && e.GetKind() == Kind::Button && e.accessKey == key && CanFocus(e)) target = &e;
+  });
+  return target;
+}
+
+bool WindowHost::PressAccessKey(wchar_t key) {
+  ComPtr<Element> target = AccessKeyTarget(key);
+  if (!target) return false;
   Press(target);
   return true;
 }
@@ -121,6 +124,8 @@ bool WindowHost::OnKeyDown(UINT key) {
     if (hwnd_ != nullptr) PostMessageW(GetAncestor(hwnd_, GA_ROOT), WM_CLOSE, 0, 0);
     return true;
   }
+  // Set before the key does its work: a press may show a modal box whose loop retrieves the
+  // key's character before this returns.
   swallowChar_ = CharOfKey(key);
   if (drop) {
     switch (key) {
@@ -191,8 +196,12 @@ bool WindowHost::OnSysKeyDown(UINT key) {
     return false;
   }
   if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) {
-    if (!PressAccessKey(static_cast<wchar_t>(key))) return false;
+    ComPtr<Element> target = AccessKeyTarget(static_cast<wchar_t>(key));
+    if (!target) return false;
+    // Before the press: a press that shows a modal box retrieves the key's character inside
+    // the box's loop, where it would otherwise press the button a second time.
     swallowChar_ = static_cast<wchar_t>(key);
+    Press(target);
     return true;
   }
   return false;

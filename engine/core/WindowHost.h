@@ -52,6 +52,7 @@ class WindowHost final : public IVaneWindowHost, public ElementOwner {
   bool OnChar(wchar_t ch, bool alt);
   bool OnMouse(UINT message, WPARAM wParam, LPARAM lParam);
   bool EditKey(Element& edit, UINT key, bool ctrl);
+  ComPtr<Element> AccessKeyTarget(wchar_t key);  // the shown, enabled button, or null
   bool PressAccessKey(wchar_t key);
   void Press(ComPtr<Element> element);
   void MoveFocus(int step);

@@ -42,8 +42,6 @@ class Form(unittest.TestCase):
         t.send("C-q")
         self.assertEqual(t.wait_exit(), 2)
 
-    @unittest.skip("the engine presses an access-key button a second time when the button opens a "
-                   "modal box: the Alt+letter character reaches it from inside the box's loop")
     def test_access_key_opens_one_box(self):
         t = self.start()
         t.wait_for(TITLE)
