@@ -86,6 +86,11 @@ class Skin final : public Counted<IVaneSkin> {
   Skin() : Counted(IID_IVaneSkin) {}
   HRESULT LoadThemeXml(const wchar_t* themeXml) override { return Apply(themeXml, &LoadThemeColors); }
   HRESULT LoadThemeUi(const wchar_t* themeUi) override { return Apply(themeUi, &LoadThemeMarks); }
+  HRESULT GetAsciiFrames(BOOL* ascii) override {
+    if (ascii == nullptr) return E_POINTER;
+    *ascii = CurrentTheme()->asciiFrames ? TRUE : FALSE;
+    return S_OK;
+  }
 
  private:
   static HRESULT Apply(const wchar_t* path, bool (*load)(const std::wstring&, Theme&, std::wstring*)) {

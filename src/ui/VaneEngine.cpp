@@ -1,6 +1,7 @@
 #include "ui/VaneEngine.h"
 
 #include "app/InstallPaths.h"
+#include "platform/image/DisplayHints.h"
 #include "ui/TerminalImagePainter.h"
 
 namespace zel {
@@ -87,6 +88,11 @@ HRESULT VaneEngine::LoadTheme(const std::wstring& themeXml, const std::wstring& 
   if (FAILED(hr = m_root->CreateSkin(m_skin.Put())) || !m_skin) return Fail(hr, L"no skin object");
   if (FAILED(hr = m_skin->LoadThemeXml(themeXml.c_str()))) return Fail(hr, themeXml);
   if (FAILED(hr = m_skin->LoadThemeUi(themeUi.c_str()))) return Fail(hr, themeUi);
+  // A theme that asks for ASCII frames gets pictures without half blocks as well; otherwise
+  // the display decides from what its terminal can draw.
+  BOOL ascii = FALSE;
+  if (FAILED(m_skin->GetAsciiFrames(&ascii))) ascii = FALSE;
+  SetFramePreference(ascii ? FrameGlyphs::Ascii : FrameGlyphs::Auto);
   if (FAILED(hr = m_root->CreateSkin(m_secondSkin.Put())) || !m_secondSkin) return Fail(hr, L"no skin object");
   if (FAILED(hr = m_secondSkin->LoadThemeXml(themeXml.c_str()))) return Fail(hr, themeXml);
   return S_OK;

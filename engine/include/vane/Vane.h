@@ -223,6 +223,9 @@ struct IVaneResourceManager : IUnknown {
 struct IVaneSkin : IUnknown {
   virtual HRESULT LoadThemeXml(const wchar_t* themeXml) = 0;
   virtual HRESULT LoadThemeUi(const wchar_t* themeUi) = 0;
+  // Whether the loaded theme asks for ASCII frames (<frames style="ascii"/>): pictures drawn
+  // for the engine follow the same choice.
+  virtual HRESULT GetAsciiFrames(BOOL* ascii) = 0;
 };
 
 // The engine root, class CLSID_VaneRoot: one process-wide object behind every instance.
