@@ -9,38 +9,38 @@ namespace zel::vane {
 namespace {
 
 std::mutex g_pagesMutex;
-std::map<std::wstring, std::shared_ptr<const PageSpec>> g_pages;
+std::map<std::wstring, std::shared_ptr<const PageDesc>> g_pages;
 
 // The caption of a button with an access key shows the key: "下一步(N)".
-std::wstring ButtonCaption(const NodeSpec& spec) {
-  if (spec.accessKey == 0) return spec.text;
-  const std::wstring mark = std::wstring(L"(") + spec.accessKey + L")";
-  std::wstring upper = spec.text;
+std::wstring ButtonCaption(const NodeDesc& desc) {
+  if (desc.accessKey == 0) return desc.text;
+  const std::wstring mark = std::wstring(L"(") + desc.accessKey + L")";
+  std::wstring upper = desc.text;
   std::transform(upper.begin(), upper.end(), upper.begin(), [](wchar_t c) { return c >= L'a' && c <= L'z' ? c - 32 : c; });
-  return upper.find(mark) == std::wstring::npos ? spec.text + mark : spec.text;
+  return upper.find(mark) == std::wstring::npos ? desc.text + mark : desc.text;
 }
 
 }  // namespace
 
-ComPtr<Element> BuildElements(const NodeSpec& spec) {
-  ComPtr<Element> e = Element::Create(spec.kind, spec.className);
-  e->SetIdInternal(spec.id);
-  e->layout = spec.layout;
-  e->SetTextInternal(spec.kind == Kind::Button ? ButtonCaption(spec) : spec.text);
-  if (spec.kind == Kind::Edit || spec.kind == Kind::Password) e->caret = e->Text().size();
+ComPtr<Element> BuildElements(const NodeDesc& desc) {
+  ComPtr<Element> e = Element::Create(desc.kind, desc.className);
+  e->SetIdInternal(desc.id);
+  e->layout = desc.layout;
+  e->SetTextInternal(desc.kind == Kind::Button ? ButtonCaption(desc) : desc.text);
+  if (desc.kind == Kind::Edit || desc.kind == Kind::Password) e->caret = e->Text().size();
   DWORD style = 0;
-  if (spec.visible) style |= VANE_STYLE_VISIBLE;
-  if (spec.disabled) style |= VANE_STYLE_DISABLED;
+  if (desc.visible) style |= VANE_STYLE_VISIBLE;
+  if (desc.disabled) style |= VANE_STYLE_DISABLED;
   e->SetStyleInternal(style);
-  e->SetCheckedInternal(spec.checked);
-  e->SetTabOrderInternal(spec.tab);
-  e->accessKey = spec.accessKey;
-  e->align = spec.align;
-  e->frame = spec.frame;
-  e->imageFile = spec.imageFile;
-  e->maxLength = spec.maxLength;
-  e->skin = spec.skin;
-  for (const NodeSpec& c : spec.children) e->AppendInternal(BuildElements(c));
+  e->SetCheckedInternal(desc.checked);
+  e->SetTabOrderInternal(desc.tab);
+  e->accessKey = desc.accessKey;
+  e->align = desc.align;
+  e->frame = desc.frame;
+  e->imageFile = desc.imageFile;
+  e->maxLength = desc.maxLength;
+  e->skin = desc.skin;
+  for (const NodeDesc& c : desc.children) e->AppendInternal(BuildElements(c));
   return e;
 }
 
@@ -59,17 +59,17 @@ void LayoutTree(Element& element, const RECT& parentRect) {
   for (const ComPtr<Element>& c : element.Children()) LayoutTree(*c, element.Rect());
 }
 
-void RememberPage(std::shared_ptr<const PageSpec> page) {
+void RememberPage(std::shared_ptr<const PageDesc> page) {
   std::lock_guard lock(g_pagesMutex);
   g_pages[page->path] = std::move(page);
 }
 
-std::shared_ptr<const PageSpec> PageFor(const std::wstring& path, std::wstring* error) {
+std::shared_ptr<const PageDesc> PageFor(const std::wstring& path, std::wstring* error) {
   {
     std::lock_guard lock(g_pagesMutex);
     if (auto it = g_pages.find(path); it != g_pages.end()) return it->second;
   }
-  auto page = std::make_shared<PageSpec>();
+  auto page = std::make_shared<PageDesc>();
   if (!ParsePageFile(path, *page, error)) return nullptr;
   return page;
 }

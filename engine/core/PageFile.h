@@ -8,7 +8,7 @@
 
 namespace zel::vane {
 
-struct NodeSpec {
+struct NodeDesc {
   Kind kind = Kind::Container;
   std::wstring className;
   WORD id = 0;
@@ -24,26 +24,26 @@ struct NodeSpec {
   std::wstring imageFile;
   std::size_t maxLength = 1024;
   std::wstring skin;
-  std::vector<NodeSpec> children;
+  std::vector<NodeDesc> children;
 };
 
-struct PageSpec {
+struct PageDesc {
   std::wstring path;
-  NodeSpec root;
+  NodeDesc root;
 };
 
 // False with "file:line: problem" in `error`.
-bool ParsePageFile(const std::wstring& path, PageSpec& page, std::wstring* error);
-bool ParsePageText(const std::wstring& path, std::string text, PageSpec& page, std::wstring* error);
+bool ParsePageFile(const std::wstring& path, PageDesc& page, std::wstring* error);
+bool ParsePageText(const std::wstring& path, std::string text, PageDesc& page, std::wstring* error);
 
 // A new tree for the page; rectangles are set by LayoutTree.
-ComPtr<Element> BuildElements(const NodeSpec& spec);
+ComPtr<Element> BuildElements(const NodeDesc& desc);
 // Places `element` and its descendants from their layouts inside `parentRect` (units).
 void LayoutTree(Element& element, const RECT& parentRect);
 
 // Page files read once by a registered page loader, by path.
-void RememberPage(std::shared_ptr<const PageSpec> page);
+void RememberPage(std::shared_ptr<const PageDesc> page);
 // The remembered page, else the file parsed now. Null with `error` set when it is broken.
-std::shared_ptr<const PageSpec> PageFor(const std::wstring& path, std::wstring* error);
+std::shared_ptr<const PageDesc> PageFor(const std::wstring& path, std::wstring* error);
 
 }  // namespace zel::vane

@@ -51,7 +51,7 @@ class Parser {
  public:
   Parser(const XmlFile& file, std::wstring* error) : file_(file), error_(error) {}
 
-  bool Node(const pugi::xml_node& node, NodeSpec& spec, bool isRoot);
+  bool Node(const pugi::xml_node& node, NodeDesc& desc, bool isRoot);
 
  private:
   bool Error(const pugi::xml_node& node, const std::wstring& problem) {
@@ -61,10 +61,10 @@ class Parser {
   bool AttrError(const pugi::xml_node& node, const pugi::xml_attribute& a, const std::wstring& expected) {
     return Error(node, L"attribute \"" + Utf8ToWide(a.name()) + L"\": \"" + Utf8ToWide(a.value()) + L"\" " + expected);
   }
-  bool KindOf(const pugi::xml_node& node, NodeSpec& spec);
-  bool Attributes(const pugi::xml_node& node, NodeSpec& spec);
-  bool Attribute(const pugi::xml_node& node, const pugi::xml_attribute& a, Attr bit, NodeSpec& spec);
-  bool Content(const pugi::xml_node& node, NodeSpec& spec);
+  bool KindOf(const pugi::xml_node& node, NodeDesc& desc);
+  bool Attributes(const pugi::xml_node& node, NodeDesc& desc);
+  bool Attribute(const pugi::xml_node& node, const pugi::xml_attribute& a, Attr bit, NodeDesc& desc);
+  bool Content(const pugi::xml_node& node, NodeDesc& desc);
 
   const XmlFile& file_;
   std::wstring* error_;
@@ -117,7 +117,7 @@ bool ParseRect(std::string_view text, LONG xUnit, LONG yUnit, Layout* layout) {
   return true;
 }
 
-bool Parser::KindOf(const pugi::xml_node& node, NodeSpec& spec) {
+bool Parser::KindOf(const pugi::xml_node& node, NodeDesc& desc) {
   static constexpr std::pair<std::string_view, Kind> kElementNames[] = {
       {"page", Kind::Container}, {"container", Kind::Container}, {"label", Kind::Label},
       {"edit", Kind::Edit},      {"password", Kind::Password},   {"button", Kind::Button},
@@ -128,32 +128,32 @@ bool Parser::KindOf(const pugi::xml_node& node, NodeSpec& spec) {
   if (name == "element") {
     pugi::xml_attribute cls = node.attribute("class");
     if (!cls) return Error(node, L"the attribute \"class\" is missing");
-    if (!KindFromClassName(Utf8ToWide(cls.value()), &spec.kind))
+    if (!KindFromClassName(Utf8ToWide(cls.value()), &desc.kind))
       return AttrError(node, cls, L"is not a class name of the engine");
-    spec.className = Utf8ToWide(cls.value());
+    desc.className = Utf8ToWide(cls.value());
     return true;
   }
   for (const auto& [elementName, kind] : kElementNames) {
     if (elementName != name) continue;
-    spec.kind = kind;
-    spec.className = std::wstring(ClassNameOf(kind));
+    desc.kind = kind;
+    desc.className = std::wstring(ClassNameOf(kind));
     return true;
   }
   return Error(node, L"unknown element");
 }
 
-bool Parser::Attribute(const pugi::xml_node& node, const pugi::xml_attribute& a, Attr bit, NodeSpec& spec) {
+bool Parser::Attribute(const pugi::xml_node& node, const pugi::xml_attribute& a, Attr bit, NodeDesc& desc) {
   const std::string_view value = a.value();
   long number = 0;
   bool flag = false;
   switch (bit) {
     case kId:
       if (!ParseInt(value, 0, 65535, &number)) return AttrError(node, a, L"is not a number from 0 to 65535");
-      spec.id = static_cast<WORD>(number);
-      if (spec.id != 0) {
+      desc.id = static_cast<WORD>(number);
+      if (desc.id != 0) {
         const int line = file_.LineOf(node.offset_debug());
-        auto [it, fresh] = ids_.emplace(spec.id, line);
-        if (!fresh) return Error(node, L"the id " + std::to_wstring(spec.id) + L" is already used on line " + std::to_wstring(it->second));
+        auto [it, fresh] = ids_.emplace(desc.id, line);
+        if (!fresh) return Error(node, L"the id " + std::to_wstring(desc.id) + L" is already used on line " + std::to_wstring(it->second));
       }
       return true;
     case kPos:
@@ -161,53 +161,53 @@ bool Parser::Attribute(const pugi::xml_node& node, const pugi::xml_attribute& a,
       if (node.attribute("pos") && node.attribute("cell")) return Error(node, L"\"pos\" and \"cell\" cannot both be given");
       const LONG xu = bit == kCell ? kVaneUnitsPerColumn : 1;
       const LONG yu = bit == kCell ? kVaneUnitsPerRow : 1;
-      if (!ParseRect(value, xu, yu, &spec.layout))
+      if (!ParseRect(value, xu, yu, &desc.layout))
         return AttrError(node, a, L"is not \"x,y,width,height\" (whole numbers, sizes not negative or *)");
       return true;
     }
-    case kText: spec.text = Utf8ToWide(value); return true;
+    case kText: desc.text = Utf8ToWide(value); return true;
     case kVisible:
     case kDisabled:
     case kChecked:
     case kFrame:
       if (!ParseBool(value, &flag)) return AttrError(node, a, L"is not true or false");
-      (bit == kVisible ? spec.visible : bit == kDisabled ? spec.disabled : bit == kChecked ? spec.checked : spec.frame) = flag;
+      (bit == kVisible ? desc.visible : bit == kDisabled ? desc.disabled : bit == kChecked ? desc.checked : desc.frame) = flag;
       return true;
-    case kSkin: spec.skin = Utf8ToWide(value); return true;
+    case kSkin: desc.skin = Utf8ToWide(value); return true;
     case kTab:
       if (!ParseInt(value, 0, 9999, &number)) return AttrError(node, a, L"is not a number from 0 to 9999");
-      spec.tab = static_cast<int>(number);
+      desc.tab = static_cast<int>(number);
       return true;
     case kAccess:
       if (value.size() != 1 || !std::isalnum(static_cast<unsigned char>(value[0])))
         return AttrError(node, a, L"is not one letter or digit");
-      spec.accessKey = static_cast<wchar_t>(std::toupper(static_cast<unsigned char>(value[0])));
+      desc.accessKey = static_cast<wchar_t>(std::toupper(static_cast<unsigned char>(value[0])));
       return true;
     case kAlign:
-      if (value == "left") spec.align = Align::Left;
-      else if (value == "center") spec.align = Align::Center;
-      else if (value == "right") spec.align = Align::Right;
+      if (value == "left") desc.align = Align::Left;
+      else if (value == "center") desc.align = Align::Center;
+      else if (value == "right") desc.align = Align::Right;
       else return AttrError(node, a, L"is not left, center or right");
       return true;
     case kSrc: {
       const std::wstring src = Utf8ToWide(value);
       if (src.empty()) return AttrError(node, a, L"is empty");
-      spec.imageFile = !src.empty() && src[0] == L'/' ? src : zel::PathAppend(zel::PathRemoveFileSpec(file_.path), src);
+      desc.imageFile = !src.empty() && src[0] == L'/' ? src : zel::PathAppend(zel::PathRemoveFileSpec(file_.path), src);
       return true;
     }
     case kMaxLength:
       if (!ParseInt(value, 1, 65535, &number)) return AttrError(node, a, L"is not a number from 1 to 65535");
-      spec.maxLength = static_cast<std::size_t>(number);
+      desc.maxLength = static_cast<std::size_t>(number);
       return true;
     case kClass: return true;
   }
   return true;
 }
 
-bool Parser::Attributes(const pugi::xml_node& node, NodeSpec& spec) {
+bool Parser::Attributes(const pugi::xml_node& node, NodeDesc& desc) {
   const bool isElement = std::string_view(node.name()) == "element";
-  const unsigned allowed = AllowedFor(spec.kind) | (isElement ? kClass : 0u);
-  if (spec.kind == Kind::Button) spec.align = Align::Center;
+  const unsigned allowed = AllowedFor(desc.kind) | (isElement ? kClass : 0u);
+  if (desc.kind == Kind::Button) desc.align = Align::Center;
   for (pugi::xml_attribute a : node.attributes()) {
     Attr bit{};
     bool known = false;
@@ -219,55 +219,55 @@ bool Parser::Attributes(const pugi::xml_node& node, NodeSpec& spec) {
     if (!known || (allowed & bit) == 0)
       return Error(node, (known ? L"this element does not take the attribute \"" : L"unknown attribute \"") +
                              Utf8ToWide(a.name()) + L"\"");
-    if (!Attribute(node, a, bit, spec)) return false;
+    if (!Attribute(node, a, bit, desc)) return false;
   }
-  if (!node.attribute("pos") && !node.attribute("cell")) spec.layout.fill = true;
+  if (!node.attribute("pos") && !node.attribute("cell")) desc.layout.fill = true;
   return true;
 }
 
-bool Parser::Content(const pugi::xml_node& node, NodeSpec& spec) {
+bool Parser::Content(const pugi::xml_node& node, NodeDesc& desc) {
   std::wstring text;
   for (pugi::xml_node child : node.children()) {
     if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
       text += Utf8ToWide(child.value());
     } else if (child.type() == pugi::node_element) {
-      if (spec.kind != Kind::Container && spec.kind != Kind::List)
+      if (desc.kind != Kind::Container && desc.kind != Kind::List)
         return Error(child, L"only page, container and list elements hold other elements");
-      NodeSpec& c = spec.children.emplace_back();
+      NodeDesc& c = desc.children.emplace_back();
       if (!Node(child, c, false)) return false;
     }
   }
   const std::size_t first = text.find_first_not_of(L" \t\r\n");
   if (first == std::wstring::npos) return true;
   text = text.substr(first, text.find_last_not_of(L" \t\r\n") - first + 1);
-  if (spec.kind == Kind::Image || spec.kind == Kind::Container || spec.kind == Kind::List)
+  if (desc.kind == Kind::Image || desc.kind == Kind::Container || desc.kind == Kind::List)
     return Error(node, L"this element holds no text content (use the attribute \"text\")");
   if (node.attribute("text")) return Error(node, L"the text is given twice (attribute and content)");
-  spec.text = std::move(text);
+  desc.text = std::move(text);
   return true;
 }
 
-bool Parser::Node(const pugi::xml_node& node, NodeSpec& spec, bool isRoot) {
-  if (!KindOf(node, spec)) return false;
-  if (isRoot && spec.kind != Kind::Container) return Error(node, L"the root element must be <page> or <container>");
-  return Attributes(node, spec) && Content(node, spec);
+bool Parser::Node(const pugi::xml_node& node, NodeDesc& desc, bool isRoot) {
+  if (!KindOf(node, desc)) return false;
+  if (isRoot && desc.kind != Kind::Container) return Error(node, L"the root element must be <page> or <container>");
+  return Attributes(node, desc) && Content(node, desc);
 }
 
 }  // namespace
 
-bool ParsePageText(const std::wstring& path, std::string text, PageSpec& page, std::wstring* error) {
+bool ParsePageText(const std::wstring& path, std::string text, PageDesc& page, std::wstring* error) {
   XmlFile file;
   if (!ParseXmlText(path, std::move(text), file, error)) return false;
   page.path = path;
-  page.root = NodeSpec{};
+  page.root = NodeDesc{};
   return Parser(file, error).Node(file.doc.document_element(), page.root, true);
 }
 
-bool ParsePageFile(const std::wstring& path, PageSpec& page, std::wstring* error) {
+bool ParsePageFile(const std::wstring& path, PageDesc& page, std::wstring* error) {
   XmlFile file;
   if (!LoadXmlFile(path, file, error)) return false;
   page.path = path;
-  page.root = NodeSpec{};
+  page.root = NodeDesc{};
   return Parser(file, error).Node(file.doc.document_element(), page.root, true);
 }
 

@@ -58,7 +58,7 @@ class PageLoader final : public Counted<IVanePageLoader> {
   }
   HRESULT Load(const wchar_t* pageFile) override {
     if (pageFile == nullptr) return Fail(E_INVALIDARG, L"Load: no page file");
-    auto page = std::make_shared<PageSpec>();
+    auto page = std::make_shared<PageDesc>();
     std::wstring error;
     if (!ParsePageFile(pageFile, *page, &error)) return Fail(E_FAIL, error);
     std::lock_guard lock(mutex_);
@@ -71,14 +71,14 @@ class PageLoader final : public Counted<IVanePageLoader> {
     *path = page_ ? page_->path : std::wstring();
     return page_ ? S_OK : S_FALSE;
   }
-  std::shared_ptr<const PageSpec> Page() {
+  std::shared_ptr<const PageDesc> Page() {
     std::lock_guard lock(mutex_);
     return page_;
   }
 
  private:
   std::mutex mutex_;
-  std::shared_ptr<const PageSpec> page_;
+  std::shared_ptr<const PageDesc> page_;
 };
 
 class Skin final : public Counted<IVaneSkin> {
@@ -190,7 +190,7 @@ HRESULT Root::BuildPage(const wchar_t* pageFile, IVaneElement* parent, IVaneElem
   Element* host = Element::FromInterface(parent);
   if (pageFile == nullptr || host == nullptr) return Fail(E_INVALIDARG, L"BuildPage: no page file or no parent element");
   std::wstring error;
-  const std::shared_ptr<const PageSpec> page = PageFor(pageFile, &error);
+  const std::shared_ptr<const PageDesc> page = PageFor(pageFile, &error);
   if (!page) return Fail(E_FAIL, error);
   ComPtr<Element> built = BuildElements(page->root);
   EngineLock lock = LockEngine();
@@ -208,7 +208,7 @@ HRESULT Root::RegisterPageLoader(IVanePageLoader* loader) {
     return Fail(E_INVALIDARG, L"RegisterPageLoader: not a page loader of this engine");
   ComPtr<PageLoader> own;
   own.Attach(static_cast<PageLoader*>(impl));
-  std::shared_ptr<const PageSpec> page = own->Page();
+  std::shared_ptr<const PageDesc> page = own->Page();
   if (!page) return Fail(E_FAIL, L"RegisterPageLoader: the loader has loaded no page");
   RememberPage(std::move(page));
   return S_OK;

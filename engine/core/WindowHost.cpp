@@ -73,7 +73,7 @@ HRESULT WindowHost::Build(HWND window, const wchar_t* pageFile, DWORD flags, IVa
   if (!IsWindow(window) || GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId())
     return Fail(E_INVALIDARG, L"Build: not a window of the calling thread");
   std::wstring error;
-  const std::shared_ptr<const PageSpec> page = PageFor(pageFile, &error);
+  const std::shared_ptr<const PageDesc> page = PageFor(pageFile, &error);
   if (!page) return Fail(E_FAIL, error);
   EngineLock lock = LockEngine();
   if (hwnd_ != nullptr) return Fail(E_UNEXPECTED, L"Build: this host already shows a page");

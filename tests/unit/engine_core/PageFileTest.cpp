@@ -7,7 +7,7 @@ namespace zel::vane {
 namespace {
 
 std::wstring ParseError(const char* text) {
-  PageSpec page;
+  PageDesc page;
   std::wstring error;
   return ParsePageText(L"pages/Test.xml", text, page, &error) ? L"" : error;
 }
@@ -43,14 +43,14 @@ TEST(PageFile, ErrorsNameTheFileTheLineAndTheProblem) {
 }
 
 TEST(PageFile, AMissingFileIsNamed) {
-  PageSpec page;
+  PageDesc page;
   std::wstring error;
   EXPECT_FALSE(ParsePageFile(L"/nonexistent/MainPage.xml", page, &error));
   EXPECT_EQ(error, L"/nonexistent/MainPage.xml: cannot read the file");
 }
 
 TEST(PageFile, BuildsTheTreeAndPlacesItRelativeToParents) {
-  PageSpec page;
+  PageDesc page;
   std::wstring error;
   ASSERT_TRUE(ParsePageText(L"/themes/T/Page.xml",
                             "<page id=\"1\" pos=\"8,25,400,250\">"
