@@ -1,10 +1,10 @@
 // One run of a suite tool through the wizard's runner (trust checks of the interpreter and the
 // tool, the command line, the start and the wait) next to the plainest start of the same
 // program. Interpreter and tool are copies of /bin/true, so the difference is the runner's own.
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <benchmark/benchmark.h>
+
+#include "../PlainSpawnPeer.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,8 +14,6 @@
 #include "deploy/DeployOperations.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -55,18 +53,6 @@ void BM_RunSuiteTool(benchmark::State& state) {
 }
 BENCHMARK(BM_RunSuiteTool)->Unit(benchmark::kMicrosecond);
 
-void BM_PlainPosixSpawn(benchmark::State& state) {
-  char program[] = "/bin/true";
-  char* argv[] = {program, nullptr};
-  for (auto _ : state) {
-    pid_t pid = 0;
-    int status = 0;
-    if (::posix_spawn(&pid, program, nullptr, nullptr, argv, environ) != 0 ||
-        ::waitpid(pid, &status, 0) != pid || status != 0) {
-      state.SkipWithError("posix_spawn failed");
-    }
-  }
-}
 BENCHMARK(BM_PlainPosixSpawn)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
