@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -231,11 +232,34 @@ bool ReplaceContents(const SplitPath& path, const struct stat& st, std::string_v
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
   bytes.clear();
-  Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Non-blocking: a FIFO at the path must not stall the reader until someone writes to it.
+  Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!file.IsOpen()) return false;
   if (ReadAll(file.Get(), bytes)) return true;
   bytes.clear();
   return false;
+}
+
+std::optional<std::string> WholeFileReadProblem(const std::string& path) {
+  const auto message = [](int error) { return std::generic_category().message(error); };
+  struct stat link {};
+  if (::lstat(path.c_str(), &link) != 0) {
+    if (errno == ENOENT) return std::nullopt;
+    return message(errno);
+  }
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT && S_ISLNK(link.st_mode)) return "a symbolic link to a file that does not exist";
+    return message(errno);
+  }
+  if (S_ISDIR(st.st_mode)) return "is a directory";
+  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  if (static_cast<std::size_t>(st.st_size) > kMaxEditableFileSize) {
+    return "larger than " + std::to_string(kMaxEditableFileSize / (1024 * 1024)) + " MiB";
+  }
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes)) return message(errno);
+  return std::nullopt;
 }
 
 bool EditFileAtomically(const std::string& path, const FileEdit& edit,

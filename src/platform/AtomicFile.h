@@ -7,6 +7,7 @@
 // checked to still be the file at the path once the lock is held).
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace zel {
@@ -18,6 +19,11 @@ inline constexpr std::size_t kMaxEditableFileSize = 16u * 1024 * 1024;
 // Reads a whole regular file; false when it is missing, not a regular file, unreadable or larger
 // than kMaxEditableFileSize.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
+
+// Why a file that exists cannot be read whole ("Permission denied", "is a directory", ...), or
+// nothing when it reads or does not exist at all (a missing file is no fault: it reads as
+// empty). Any thread; opens the file only when it is a regular file, so it never blocks.
+std::optional<std::string> WholeFileReadProblem(const std::string& path);
 
 enum class EditOutcome {
   kWrite,      // replace the file with the edited bytes

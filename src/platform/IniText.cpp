@@ -39,12 +39,11 @@ void Classify(std::wstring_view text, IniLine& line) {
     return;
   }
   if (trimmed.front() == L'[') {
-    const size_t close = trimmed.rfind(L']');
-    if (close != std::wstring_view::npos && close > 0) {
-      line.kind = LineKind::kSection;
-      line.name = TrimIniBlanks(trimmed.substr(1, close - 1));
-      return;
-    }
+    // The name ends at the first "]"; a line without one still opens the section it names.
+    const std::wstring_view rest = content.substr(content.find(L'[') + 1);
+    line.kind = LineKind::kSection;
+    line.name = TrimIniName(rest.substr(0, rest.find(L']')));
+    return;
   }
   const size_t eq = content.find(L'=');
   if (eq == std::wstring_view::npos) {
@@ -52,7 +51,7 @@ void Classify(std::wstring_view text, IniLine& line) {
     return;
   }
   line.kind = LineKind::kEntry;
-  line.name = TrimIniBlanks(content.substr(0, eq));
+  line.name = TrimIniName(content.substr(0, eq));
   size_t valueBegin = eq + 1;
   while (valueBegin < content.size() && IsBlank(content[valueBegin])) ++valueBegin;
   line.valueBegin = line.begin + valueBegin;
@@ -74,14 +73,20 @@ IniLine ReadLine(std::wstring_view text, size_t pos) {
   return line;
 }
 
-// Calls f(line, inMatchingSection) for each line until f returns false.
+// Calls f(line, inSection) for each line until f returns false. inSection is true for the header
+// and the lines of the first section named `section`; a later section of that name is ignored, as
+// the system does.
 template <class F>
 void ForEachLine(std::wstring_view text, std::wstring_view section, F&& f) {
-  const std::wstring_view wanted = TrimIniBlanks(section);
+  const std::wstring_view wanted = TrimIniName(section);
   bool inSection = false;
+  bool seen = false;
   for (size_t pos = 0; pos < text.size();) {
     const IniLine line = ReadLine(text, pos);
-    if (line.kind == LineKind::kSection) inSection = IniNamesEqual(line.name, wanted);
+    if (line.kind == LineKind::kSection) {
+      inSection = !seen && IniNamesEqual(line.name, wanted);
+      seen = seen || inSection;
+    }
     if (!f(line, inSection)) return;
     pos = line.next;
   }
@@ -94,26 +99,20 @@ struct Location {
 };
 
 Location Locate(std::wstring_view text, std::wstring_view section, std::wstring_view key) {
-  const std::wstring_view wantedKey = TrimIniBlanks(key);
+  const std::wstring_view wantedKey = TrimIniName(key);
   Location loc;
-  bool inFirstSection = false;
   ForEachLine(text, section, [&](const IniLine& line, bool inSection) {
+    if (!inSection) return !loc.sectionFound;  // past the first section: nothing more to find
     if (line.kind == LineKind::kSection) {
-      inFirstSection = inSection && !loc.sectionFound;
-      if (inFirstSection) {
-        loc.sectionFound = true;
-        loc.insertAt = line.next;
-      }
+      loc.sectionFound = true;
+      loc.insertAt = line.next;
       return true;
     }
-    if (!inSection) return true;
     if (line.kind == LineKind::kEntry && IniNamesEqual(line.name, wantedKey)) {
       loc.entry = line;
       return false;
     }
-    if (inFirstSection && (line.kind == LineKind::kEntry || line.kind == LineKind::kOther)) {
-      loc.insertAt = line.next;
-    }
+    if (line.kind == LineKind::kEntry || line.kind == LineKind::kOther) loc.insertAt = line.next;
     return true;
   });
   return loc;
@@ -150,6 +149,14 @@ void AddUnique(std::vector<std::wstring>& names, std::wstring_view name) {
 }
 
 }  // namespace
+
+std::wstring_view TrimIniName(std::wstring_view name) {
+  size_t b = 0;
+  size_t e = name.size();
+  while (b < e && name[b] == L' ') ++b;
+  while (e > b && name[e - 1] == L' ') --e;
+  return name.substr(b, e - b);
+}
 
 std::wstring_view TrimIniBlanks(std::wstring_view text) {
   size_t b = 0;
@@ -192,12 +199,15 @@ std::vector<std::wstring> IniKeyNames(std::wstring_view text, std::wstring_view 
   return names;
 }
 
-bool IsStorableIniSection(std::wstring_view section) { return !HasLineBreak(section); }
+bool IsStorableIniSection(std::wstring_view section) {
+  return !HasLineBreak(section) && section.find(L']') == std::wstring_view::npos;
+}
 
 bool IsStorableIniKey(std::wstring_view key) {
-  const std::wstring_view name = TrimIniBlanks(key);
-  return !name.empty() && !HasLineBreak(name) && name.find(L'=') == std::wstring_view::npos &&
-         name.front() != L'[' && name.front() != L';';
+  // The line's first character that is not blank decides what kind of line it is.
+  const std::wstring_view start = TrimIniBlanks(key);
+  return !start.empty() && !HasLineBreak(key) && key.find(L'=') == std::wstring_view::npos &&
+         start.front() != L'[' && start.front() != L';';
 }
 
 bool IsStorableIniValue(std::wstring_view value) { return !HasLineBreak(value); }
@@ -217,11 +227,11 @@ bool SetIniValue(std::wstring& text, std::wstring_view section, std::wstring_vie
   if (at > 0 && !EndsWithLineBreak(text, at)) lines += lineBreak;  // a last line without a break
   if (!loc.sectionFound) {
     lines += L'[';
-    lines += TrimIniBlanks(section);
+    lines += TrimIniName(section);
     lines += L']';
     lines += lineBreak;
   }
-  lines += TrimIniBlanks(key);
+  lines += TrimIniName(key);
   lines += L'=';
   lines += value;
   lines += lineBreak;
@@ -237,6 +247,7 @@ bool DeleteIniKey(std::wstring& text, std::wstring_view section, std::wstring_vi
 }
 
 bool DeleteIniSection(std::wstring& text, std::wstring_view section) {
+  // Only the first section of the name goes: it is the one that reads.
   std::wstring kept;
   bool changed = false;
   ForEachLine(text, section, [&](const IniLine& line, bool inSection) {

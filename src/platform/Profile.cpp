@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/AtomicFile.h"
@@ -77,6 +78,13 @@ std::optional<std::wstring> ReadProfileValue(std::wstring_view section, std::wst
   return FindIniValue(decoded.text, section, key);
 }
 
+std::optional<std::wstring> ProfileReadProblem(std::wstring_view file) {
+  if (file.empty()) return std::nullopt;
+  const auto problem = WholeFileReadProblem(WideToUtf8(file));
+  if (!problem) return std::nullopt;
+  return Utf8ToWide(*problem);
+}
+
 UINT ParseProfileInt(std::wstring_view value) {
   std::size_t i = 0;
   while (i < value.size() && value[i] <= L' ' && value[i] >= 0) ++i;
@@ -140,7 +148,14 @@ BOOL WritePrivateProfileStringW(const wchar_t* section, const wchar_t* key, cons
     zel::DecodedText decoded;
     if (existed) decoded = zel::DecodeText(bytes);  // a new file: UTF-8 without a mark
     if (!zel::ApplyWrite(decoded.text, section, key, value)) return zel::EditOutcome::kUnchanged;
-    bytes = zel::EncodeText(decoded);
+    std::string encoded = zel::EncodeText(decoded);
+    // Bytes that would read back as another text (another encoding, joined characters) would lose
+    // keys or values on the next read: the file stays as it is and the write fails.
+    if (!zel::DecodesBackTo(encoded, decoded)) {
+      errno = EILSEQ;
+      return zel::EditOutcome::kRefuse;
+    }
+    bytes = std::move(encoded);
     return zel::EditOutcome::kWrite;
   };
   return zel::EditFileAtomically(zel::WideToUtf8(file), edit) ? TRUE : FALSE;

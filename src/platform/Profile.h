@@ -16,7 +16,9 @@
 // endings, comments, order), is atomic and serialised against other writers of this and other
 // processes (see AtomicFile.h), and refuses (FALSE, file unchanged) a section, key or value that
 // holds a line break or a key that is empty, holds "=" or starts with "[" or ";", which would
-// otherwise add or damage other lines.
+// otherwise add or damage other lines. It also refuses a write whose result would not read back
+// in the encoding the file was read in with every other character as it was (a UTF-16LE file
+// without a mark that would no longer be recognised, characters that would join into one).
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +30,9 @@ namespace zel {
 // The value of one key, or nothing when the file, section or key is missing. Not cut.
 std::optional<std::wstring> ReadProfileValue(std::wstring_view section, std::wstring_view key,
                                              std::wstring_view file);
+// Why an existing file cannot be read (the reads then give the defaults as for a missing file),
+// or nothing when it reads or is missing. Any thread.
+std::optional<std::wstring> ProfileReadProblem(std::wstring_view file);
 // The integer reading of GetPrivateProfileIntW for a value that is present.
 UINT ParseProfileInt(std::wstring_view value);
 

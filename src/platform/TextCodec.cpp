@@ -114,14 +114,23 @@ void AppendUtf16(char32_t cp, bool bigEndian, std::string& out) {
   AppendUnit(static_cast<std::uint16_t>(0xDC00 + (cp & 0x3FF)), bigEndian, out);
 }
 
-// UTF-16LE without a mark is recognised only in its plainest form: ASCII text, every high byte 0.
+// UTF-16LE without a mark: an even number of bytes, no NUL character among the first ones, and at
+// least half of the characters in U+0001..U+00FF. An INI file is mostly ASCII names, "=" and line
+// breaks, so this holds for such a file with non-Latin values too (a file that was plain ASCII
+// stays recognised after a Chinese value is written into it). UTF-8 text never has it: every such
+// character needs a NUL byte, and UTF-8 text holds none.
 bool LooksLikeBomlessUtf16Le(std::string_view bytes) {
   if (bytes.size() < 4 || bytes.size() % 2) return false;
-  const size_t probe = bytes.size() < 512 ? bytes.size() : 512;
-  for (size_t i = 0; i < probe; i += 2) {
-    if (bytes[i] == 0 || bytes[i + 1] != 0 || static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
+  const size_t units = bytes.size() / 2;
+  const size_t probe = units < 256 ? units : 256;
+  size_t latin = 0;
+  for (size_t u = 0; u < units; ++u) {
+    const bool lowZero = bytes[u * 2] == 0;
+    const bool highZero = bytes[u * 2 + 1] == 0;
+    if (lowZero && highZero && u < probe) return false;
+    if (highZero && !lowZero) ++latin;
   }
-  return true;
+  return latin * 2 >= units;
 }
 
 bool StartsWith(std::string_view bytes, std::string_view prefix) {
@@ -172,6 +181,11 @@ std::string EncodeText(const DecodedText& decoded) {
   }
   out += decoded.tail;
   return out;
+}
+
+bool DecodesBackTo(std::string_view bytes, const DecodedText& decoded) {
+  const DecodedText again = DecodeText(bytes);
+  return again.encoding == decoded.encoding && again.text == decoded.text && again.tail == decoded.tail;
 }
 
 }  // namespace zel

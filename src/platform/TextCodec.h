@@ -12,7 +12,7 @@ enum class TextEncoding {
   kUtf8Bom,        // EF BB BF
   kUtf16Le,        // FF FE
   kUtf16Be,        // FE FF
-  kUtf16LeNoBom,   // plain ASCII written as UTF-16LE without a mark
+  kUtf16LeNoBom,   // UTF-16LE without a mark, mostly ASCII (see DecodeText)
 };
 
 struct DecodedText {
@@ -23,8 +23,15 @@ struct DecodedText {
 };
 
 // Invalid UTF-8 bytes become U+DC80..U+DCFF and encode back to the same byte; UTF-16 surrogate
-// pairs become one character, lone surrogates stay as they are.
+// pairs become one character, lone surrogates stay as they are. A file without a mark is UTF-16LE
+// when it has an even size, no NUL character in its first 256 and at least half its characters in
+// U+0001..U+00FF; otherwise UTF-8.
 DecodedText DecodeText(std::string_view bytes);
 std::string EncodeText(const DecodedText& decoded);
+
+// Whether `bytes` decode to exactly `decoded` (encoding, text and tail). An edited text may not:
+// the new text can tip the detection of a file without a mark, or characters can join into one
+// (an escaped invalid byte next to another, two lone surrogates); such bytes must not be written.
+bool DecodesBackTo(std::string_view bytes, const DecodedText& decoded);
 
 }  // namespace zel

@@ -2,12 +2,16 @@
 
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/AtomicFile.h"
 #include "platform/Profile.h"
@@ -90,6 +94,103 @@ TEST(ProfileFailure, AFullDisk) {
   EXPECT_EQ(result, 0);
   EXPECT_EQ(ReadBytes(path), kBefore);
   EXPECT_EQ(EntriesIn(dir.Path()), 1u);
+}
+
+// A small tmpfs mounted on a fresh directory for the life of the object; unmounted (lazily, so
+// that a file still open cannot keep it) and removed however the test ends.
+class SmallTmpfs {
+ public:
+  explicit SmallTmpfs(const std::string& options) {
+    if (::mount("tmpfs", dir_.Path().c_str(), "tmpfs", 0, options.c_str()) == 0) {
+      mounted_ = true;
+    } else {
+      error_ = std::strerror(errno);
+    }
+  }
+  ~SmallTmpfs() {
+    if (mounted_) ::umount2(dir_.Path().c_str(), MNT_DETACH);
+  }
+  SmallTmpfs(const SmallTmpfs&) = delete;
+  SmallTmpfs& operator=(const SmallTmpfs&) = delete;
+
+  bool Mounted() const { return mounted_; }
+  const std::string& Error() const { return error_; }
+  std::string File(const std::string& name) const { return dir_.File(name); }
+  const std::string& Path() const { return dir_.Path(); }
+
+ private:
+  TempDir dir_;
+  bool mounted_ = false;
+  std::string error_;
+};
+
+// Writes to `path` until the file system has no room left.
+void FillUp(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  const std::string block(4096, 'x');
+  while (::write(fd, block.data(), block.size()) > 0) {
+  }
+  while (::write(fd, "x", 1) > 0) {
+  }
+  ::close(fd);
+}
+
+// A real full file system, not a size limit of the writer: every kind of write fails, the store
+// keeps every byte and no temporary file is left; once space is freed, the write goes through.
+TEST(ProfileFailure, AFullFileSystem) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  SmallTmpfs fs("size=64k,mode=0700");
+  if (!fs.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << fs.Error();
+  const std::string path = fs.File("configure.DATA");
+  const std::string head = "[KEEP]\r\nx=1\r\n[CONFIGURE]\r\nservertype=1\r\nweb_ip=10.0.0.1\r\n";
+  const std::string before = head + std::string(6000, ';') + "\r\n";
+  WriteBytes(path, before);
+  FillUp(fs.File("filler"));
+  struct Write { const wchar_t* section; const wchar_t* key; const wchar_t* value; };
+  const Write writes[] = {
+      {L"CONFIGURE", L"web_port", L"8080"},   // a new key
+      {L"CONFIGURE", L"servertype", L"3"},    // a changed value
+      {L"CONFIGURE", L"web_ip", nullptr},     // a deleted key
+      {L"OTHER", L"k", L"v"},                 // a new section
+      {L"CONFIGURE", nullptr, nullptr},       // a deleted section
+  };
+  const std::wstring file = zel::Utf8ToWide(path);
+  for (const auto& w : writes) {
+    EXPECT_FALSE(WritePrivateProfileStringW(w.section, w.key, w.value, file.c_str()))
+        << zel::WideToUtf8(w.section) << " / " << (w.key ? zel::WideToUtf8(w.key) : "(null)");
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(EntriesIn(fs.Path()), 2u);
+  }
+  // A store that does not exist yet is not left behind empty.
+  const std::string fresh = fs.File("fresh.DATA");
+  EXPECT_FALSE(WriteKey(fresh));
+  EXPECT_FALSE(Exists(fresh));
+  EXPECT_EQ(EntriesIn(fs.Path()), 2u);
+
+  ASSERT_EQ(::unlink(fs.File("filler").c_str()), 0);
+  ASSERT_TRUE(WritePrivateProfileStringW(L"CONFIGURE", L"web_port", L"8080", file.c_str()));
+  EXPECT_EQ(ReadBytes(path), head + "web_port=8080\r\n" + std::string(6000, ';') + "\r\n");
+  EXPECT_EQ(EntriesIn(fs.Path()), 1u);
+}
+
+// Reads of a store that cannot be read give the defaults; the reason is there to be told.
+// Root reads any file, so the read runs in a child that gives up root first.
+TEST(ProfileFailure, AFileWithoutReadPermissionHasItsReasonTold) {
+  TempDir dir;
+  const std::string path = dir.File("configure.DATA");
+  WriteBytes(path, kBefore);
+  ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+  const int result = RunInChild([&] {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 2;
+    const auto problem = zel::ProfileReadProblem(zel::Utf8ToWide(path));
+    wchar_t out[8];
+    GetPrivateProfileStringW(L"CONFIGURE", L"servertype", L"d", out, 8, zel::Utf8ToWide(path).c_str());
+    return problem == L"Permission denied" && std::wstring(out) == L"d" ? 0 : 1;
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(zel::ProfileReadProblem(zel::Utf8ToWide(dir.File("missing"))), std::nullopt);
 }
 
 TEST(ProfileFailure, ALockThatIsNeverReleased) {

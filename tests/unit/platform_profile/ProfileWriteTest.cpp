@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/Profile.h"
+#include "platform/TextCodec.h"
 #include "unit/platform_profile/ProfileTestFiles.h"
 
 namespace {
@@ -54,12 +56,12 @@ TEST(ProfileWrite, ChangesOnlyTheLineItMust) {
       {"", false, L"B", L"x", L"1", "[B]\r\nx=1\r\n", false},
       // Of two equal keys, the first (the one that reads) changes.
       {"[s]\nk=1\nk=2\n", false, L"s", L"k", L"3", "[s]\nk=3\nk=2\n", false},
-      {"[s]\nx=0\n[s]\nk=1\n", false, L"s", L"k", L"3", "[s]\nx=0\n[s]\nk=3\n", false},
+      {"[s]\nx=0\nk=1\n[s]\nk=2\n", false, L"s", L"k", L"3", "[s]\nx=0\nk=3\n[s]\nk=2\n", false},
       // Quoted values and values with "=" or ";" are replaced whole.
       {"[s]\nk=\"a=b;\"\n", false, L"s", L"k", L"1.2.3.4;;", "[s]\nk=1.2.3.4;;\n", false},
       // A null value deletes the key, a null key the section; nothing to delete changes nothing.
       {"[A]\r\nk1=1\r\nk2=2\r\n[B]\r\nk=3\r\n", false, L"A", L"K2", nullptr, "[A]\r\nk1=1\r\n[B]\r\nk=3\r\n", false},
-      {"[A]\r\nk1=1\r\n;c\r\n\r\n[B]\r\nk=3\r\n[a]\r\nz=1\r\n", false, L"A", nullptr, L"x", "[B]\r\nk=3\r\n", false},
+      {"[A]\r\nk1=1\r\n;c\r\n\r\n[B]\r\nk=3\r\n", false, L"A", nullptr, L"x", "[B]\r\nk=3\r\n", false},
       {"[B]\r\nk=3", false, L"B", L"k", nullptr, "[B]\r\n", false},
       {"[A]\nk=1\n", false, L"A", L"zz", nullptr, "[A]\nk=1\n", false},
       {"", true, L"A", L"k", nullptr, "", true},
@@ -94,6 +96,7 @@ TEST(ProfileWrite, RefusesWhatWouldInjectOrDamageLines) {
       {L"s", L"k", L"1\nservertype=9"}, {L"s", L"k", L"1\r\n[other]"}, {L"s", L"k", L"1\r"},
       {L"s", L"a=b", L"1"}, {L"s", L"", L"1"}, {L"s", L"   ", L"1"}, {L"s", L"[k]", L"1"},
       {L"s", L";k", L"1"}, {L"s", L"k\n", L"1"}, {L"s\n[t", L"k", L"1"}, {L"s]\nk=9\n[s", L"k", L"1"},
+      {L"a]b", L"k", L"1"}, {L"s", L"\t[k", L"1"}, {L"s", L"\t;k", L"1"}, {L"s", L"\t", L"1"},
   };
   for (const auto& c : cases) {
     for (const bool existing : {true, false}) {
@@ -108,6 +111,77 @@ TEST(ProfileWrite, RefusesWhatWouldInjectOrDamageLines) {
         EXPECT_EQ(ReadBytes(path), before);
       }
     }
+  }
+}
+
+std::wstring Read(const std::wstring& file, const std::wstring& key) {
+  wchar_t out[400];
+  GetPrivateProfileStringW(L"CONFIGURE", key.c_str(), L"<missing>", out, 400, file.c_str());
+  return out;
+}
+
+// After a write that reports success the key reads back as written, every other key as before and
+// the file keeps its encoding; a write that cannot promise that fails and leaves every byte.
+TEST(ProfileWrite, AWriteKeepsTheFileReadableInItsEncoding) {
+  const std::wstring loneHigh(1, static_cast<wchar_t>(0xD83D));
+  std::wstring lonePair = L"a";
+  lonePair += static_cast<wchar_t>(0xD83D);
+  lonePair += static_cast<wchar_t>(0xDE00);
+  std::wstring escapedBytes;  // two invalid bytes that together are the UTF-8 of "é"
+  escapedBytes += static_cast<wchar_t>(0xDCC3);
+  escapedBytes += static_cast<wchar_t>(0xDCA9);
+  const std::u16string plain = u"[CONFIGURE]\r\nweb_ip=10.0.0.1\r\nweb_port=8080\r\n";
+  struct Case {
+    std::string before;
+    std::wstring key;
+    std::wstring value;
+    bool written;
+  };
+  const std::vector<Case> cases = {
+      // A UTF-16LE file without a mark stays one after a non-ASCII value, also a new key's.
+      {Utf16Le(plain, false), L"web_ip", L"127.0.0.2中", true},
+      {Utf16Le(plain, false), L"web_ip", L"é", true},
+      {Utf16Le(plain, false), L"主机", L"服务器", true},
+      {Utf16Le(u"[CONFIGURE]\r\nk=中文\r\nweb_ip=1\r\n", false), L"web_ip", L"中", true},
+      // ... unless the new text would be mostly non-Latin: refused.
+      {Utf16Le(plain, false), L"web_ip", std::wstring(60, L'中'), false},
+      // Characters that would join into another one on the next read.
+      {Utf16Le(plain), L"web_ip", lonePair, false},
+      {Utf16Le(plain, false), L"web_ip", lonePair, false},
+      {"[CONFIGURE]\r\nweb_ip=1\r\n", L"web_ip", escapedBytes, false},
+      // UTF-8 has no lone surrogates: it would read back as U+FFFD.
+      {"[CONFIGURE]\r\nweb_ip=1\r\n", L"web_ip", L"中" + loneHigh, false},
+      {Utf16Le(plain), L"web_ip", std::wstring(300, L'中'), true},
+      {"\xEF\xBB\xBF[CONFIGURE]\r\nweb_ip=1\r\n", L"web_ip", L"中", true},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const std::string path = dir.File("configure.DATA");
+    const std::wstring file = zel::Utf8ToWide(path);
+    WriteBytes(path, c.before);
+    const std::wstring others[] = {L"web_ip", L"web_port", L"k"};
+    std::vector<std::wstring> before;
+    for (const auto& key : others) before.push_back(Read(file, key));
+    const std::string where = zel::WideToUtf8(c.key) + "=" + zel::WideToUtf8(c.value);
+
+    const bool written = WritePrivateProfileStringW(L"CONFIGURE", c.key.c_str(), c.value.c_str(), file.c_str());
+    EXPECT_EQ(written, c.written) << where;
+    const std::string after = ReadBytes(path);
+    if (!written) {
+      EXPECT_EQ(after, c.before) << where;
+      continue;
+    }
+    EXPECT_EQ(zel::DecodeText(after).encoding, zel::DecodeText(c.before).encoding) << where;
+    EXPECT_EQ(Read(file, c.key), c.value) << where;
+    for (std::size_t i = 0; i < std::size(others); ++i) {
+      if (others[i] != c.key) {
+        EXPECT_EQ(Read(file, others[i]), before[i]) << where;
+      }
+    }
+    // The next write goes on in the same encoding.
+    ASSERT_TRUE(WritePrivateProfileStringW(L"CONFIGURE", L"web_port", L"81", file.c_str())) << where;
+    EXPECT_EQ(Read(file, L"web_port"), L"81") << where;
+    EXPECT_EQ(Read(file, c.key), c.key == L"web_port" ? L"81" : c.value) << where;
   }
 }
 

@@ -28,6 +28,11 @@ TEST(TextCodec, DetectsTheEncoding) {
       {std::string("\xFE\xFF\0k\0=", 6), zel::TextEncoding::kUtf16Be, L"k="},
       {std::string("k\0=\0", 4), zel::TextEncoding::kUtf16LeNoBom, L"k="},
       {std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6), zel::TextEncoding::kUtf16Le, L"\U0001F600"},
+      // Without a mark: mostly Latin characters, non-Latin ones among them, no NUL character.
+      {std::string("k\0=\0\x2D\x4E\n\0", 8), zel::TextEncoding::kUtf16LeNoBom, L"k=中\n"},
+      {std::string("k\0=\0\x2D\x4E\x2D\x4E\x2D\x4E", 10), zel::TextEncoding::kUtf8, std::wstring(L"k\0=\0-N-N-N", 10)},
+      {std::string("k\0\0\0=\0a\0", 8), zel::TextEncoding::kUtf8, std::wstring(L"k\0\0\0=\0a\0", 8)},
+      {std::string("[s]\0k=v\n", 8), zel::TextEncoding::kUtf8, std::wstring(L"[s]\0k=v\n", 8)},
   };
   for (const auto& c : cases) {
     const auto decoded = zel::DecodeText(c.bytes);
