@@ -55,6 +55,13 @@ int ReadConfigInt(std::wstring_view key, int def) {
   return static_cast<int>(GetPrivateProfileIntW(kConfigSection, name.c_str(), def, path.c_str()));
 }
 
+std::optional<std::wstring> ConfigStoreReadProblem() {
+  const std::wstring path = ConfigFilePath();
+  const auto problem = ProfileReadProblem(path);
+  if (!problem) return std::nullopt;
+  return L"cannot read: " + path + L": " + *problem;
+}
+
 bool WriteConfigString(std::wstring_view key, std::wstring_view value) {
   // A NUL would silently cut the text short at the C boundary below.
   if (key.find(L'\0') != std::wstring_view::npos || value.find(L'\0') != std::wstring_view::npos) {

@@ -1,6 +1,7 @@
 #pragma once
 // Reading and writing single keys of configure.DATA, section CONFIGURE, beside the program.
 // Nothing is cached: each call forms the path and reads or writes the file at that moment.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,10 @@ std::wstring ReadConfigHost(std::wstring_view key, std::wstring_view def);
 // default when the key is missing or empty.
 int ReadConfigInt(std::wstring_view key);  // the table's default (0 when it has none)
 int ReadConfigInt(std::wstring_view key, int def);
+
+// "cannot read: PATH: reason" when configure.DATA exists but cannot be read, so that its
+// defaults are not taken for stored values; nothing when it reads or does not exist.
+std::optional<std::wstring> ConfigStoreReadProblem();
 
 // False when the file cannot be written (the old file is then left as it was) or when the value
 // holds a line break, which would inject a line into the file.

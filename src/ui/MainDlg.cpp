@@ -66,6 +66,8 @@ LRESULT CMainDlg::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
   if (!InitEngine()) return -1;
   CenterWindow();
   SetWindowText(zel::msg::kWindowTitle);
+  // The pages show the defaults for a store that cannot be read: say that they are not stored.
+  if (const auto problem = zel::ConfigStoreReadProblem()) ShowStatusText(*problem);
   zel::PublishMainWindow(this, m_hWnd);
   zel::SetRestoreMainWindowHook(&RestoreMainWindow);
   return 1;
