@@ -28,8 +28,9 @@ int ReadConfigInt(std::wstring_view key, int def);
 // defaults are not taken for stored values; nothing when it reads or does not exist.
 std::optional<std::wstring> ConfigStoreReadProblem();
 
-// False when the file cannot be written (the old file is then left as it was) or when the value
-// holds a line break, which would inject a line into the file.
+// False when the file cannot be written (the old file is then left as it was), when the value
+// holds a line break, which would inject a line into the file, or when the file's encoding could
+// not carry the value so that every key still reads back (see WritePrivateProfileStringW).
 bool WriteConfigString(std::wstring_view key, std::wstring_view value);
 bool WriteConfigInt(std::wstring_view key, int value);  // written as "%d"
 
