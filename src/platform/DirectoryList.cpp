@@ -55,7 +55,9 @@ DirectoryListing ListDirectory(std::wstring_view path) {
       break;
     }
     if (IsDot(entry->d_name)) continue;
-    listing.entries.push_back({Utf8ToWide(entry->d_name), EntryIsDirectory(fd, *entry)});
+    std::wstring name = Utf8ToWide(entry->d_name);
+    const bool exact = WideToUtf8(name) == entry->d_name;
+    listing.entries.push_back({std::move(name), EntryIsDirectory(fd, *entry), exact});
   }
   listing.readable = true;
   return listing;

@@ -11,6 +11,9 @@ struct DirectoryEntry {
   std::wstring name;
   // A directory, or a symbolic link to one (the chooser opens it like a directory).
   bool directory = false;
+  // False when the name on disk is not UTF-8: `name` then shows U+FFFD for the bytes that are
+  // not, and a path made from it would name another file.
+  bool exactName = true;
 };
 
 struct DirectoryListing {

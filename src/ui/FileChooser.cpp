@@ -123,6 +123,7 @@ class Chooser final : public VaneEventSink {
       Open(ParentDirectory(from), from.substr(slash + 1));
       return;
     }
+    if (!entry.exactName) return Say(L"此名称不是 UTF-8 文本，无法打开：" + entry.name);
     const std::wstring path = AbsolutePath(listing_.directory, entry.name);
     if (entry.directory) Open(path, L"");
     else Finish(path);

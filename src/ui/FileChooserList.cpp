@@ -34,7 +34,7 @@ int ChooserListing::IndexOf(const std::wstring& name) const {
 ChooserListing ListForChooser(const std::wstring& directory, const std::wstring& patterns) {
   ChooserListing listing;
   listing.directory = directory;
-  if (directory != L"/") listing.entries.push_back({L"..", true});
+  if (directory != L"/") listing.entries.push_back({L"..", true, true});
   DirectoryListing read = ListDirectory(directory);
   if (!read.readable) {
     listing.readable = false;
@@ -44,8 +44,8 @@ ChooserListing ListForChooser(const std::wstring& directory, const std::wstring&
   std::vector<ChooserEntry> dirs;
   std::vector<ChooserEntry> files;
   for (DirectoryEntry& e : read.entries) {
-    if (e.directory) dirs.push_back({std::move(e.name), true});
-    else if (MatchesFilter(e.name, patterns)) files.push_back({std::move(e.name), false});
+    if (e.directory) dirs.push_back({std::move(e.name), true, e.exactName});
+    else if (MatchesFilter(e.name, patterns)) files.push_back({std::move(e.name), false, e.exactName});
   }
   auto byName = [](const ChooserEntry& a, const ChooserEntry& b) { return ChooserNameLess(a.name, b.name); };
   std::sort(dirs.begin(), dirs.end(), byName);

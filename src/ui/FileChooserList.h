@@ -11,6 +11,7 @@ namespace zel {
 struct ChooserEntry {
   std::wstring name;  // ".." for the way up
   bool directory = false;
+  bool exactName = true;  // false: not UTF-8 on disk, so it cannot be opened by this name
 };
 
 struct ChooserListing {

@@ -40,6 +40,7 @@ class FileChooserTest : public ::testing::Test {
     fs::create_directories(tree_ / ".hiddendir");
     Touch(tree_ / ".hidden");
     Touch(tree_ / "b.txt");
+    Touch(tree_ / "bad\xff.bin");  // not UTF-8
     fs::create_directories(tree_ / "gone");
     fs::create_directories(tree_ / "locked");
     Touch(tree_ / "locked" / "secret");
@@ -137,7 +138,7 @@ TEST_F(FileChooserTest, ListsDirectoriesFirstSortedWithHiddenNamesAndChoosesByKe
   });
   const std::vector<std::wstring> expected = {
       L"..",    L".hiddendir/", L"alpha/",  L"big/",     L"gone/",  L"locked/", L"中文目录/",
-      L".hidden", L"b.txt",     kLongName, kLongChinese};
+      L".hidden", L"b.txt",     L"bad\uFFFD.bin", kLongName, kLongChinese};
   EXPECT_EQ(rows, expected);
   EXPECT_TRUE(result.chosen);
   EXPECT_EQ(result.path, Dir("alpha/deep.txt"));
@@ -215,6 +216,16 @@ TEST_F(FileChooserTest, AnUnreadableDirectorySaysSoAndStillLeadsUp) {
     EXPECT_FALSE(result.chosen);
     if (name == "gone") fs::create_directories(tree_ / "gone");
   }
+}
+
+TEST_F(FileChooserTest, ANameThatIsNotUtf8IsShownButNeverChosenUnderAnotherName) {
+  const zel::FileChooserResult result = Run([&] {
+    SelectRow(L"bad\uFFFD.bin");
+    driver_->Key(VK_RETURN);
+    EXPECT_NE(driver_->Text(ids::kStatus).find(L"无法打开"), std::wstring::npos);
+    driver_->Key(VK_ESCAPE);
+  });
+  EXPECT_FALSE(result.chosen);
 }
 
 TEST_F(FileChooserTest, LongAndChineseNamesAreCutToTheListByDisplayWidth) {
