@@ -38,8 +38,7 @@ HRESULT Element::SetRows(std::vector<std::wstring> newRows, int select) {
   rows = std::move(newRows);
   topRow = 0;
   selected = -1;
-  SelectInternal(select < 0 ? -1 : select);
-  if (select < 0) selected = -1;
+  if (select >= 0) SelectInternal(select);
   Refresh();
   return S_OK;
 }
