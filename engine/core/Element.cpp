@@ -52,6 +52,8 @@ HRESULT Element::QueryInterface(REFIID iid, void** object) {
     *object = static_cast<IConnectionPointContainer*>(this);
   } else if (iid == IID_IVaneComboBox && kind_ == Kind::ComboBox) {
     *object = static_cast<IVaneComboBox*>(this);
+  } else if (iid == IID_IVaneListBox && kind_ == Kind::ListBox) {
+    *object = static_cast<IVaneListBox*>(this);
   } else {
     return E_NOINTERFACE;
   }

@@ -13,14 +13,14 @@
 
 namespace zel::vane {
 
-enum class Kind { Container, Label, Edit, Password, Button, CheckBox, ComboBox, Image, List, Row };
+enum class Kind { Container, Label, Edit, Password, Button, CheckBox, ComboBox, Image, List, Row, ListBox };
 enum class Align { Left, Center, Right };
 
 // Class names ("edit", "rich_list_combox", ...) and page file element names ("password", "row").
 bool KindFromClassName(std::wstring_view name, Kind* kind);
 std::wstring_view ClassNameOf(Kind kind);
 std::wstring_view DefaultRole(Kind kind);
-bool IsTabControl(Kind kind);  // edit, password, check box, combo box
+bool IsTabControl(Kind kind);  // edit, password, check box, combo box, list box
 
 class Element;
 
@@ -49,7 +49,10 @@ struct Layout {
   bool wStar = false, hStar = false;
 };
 
-class Element final : public IVaneElement, public IConnectionPointContainer, public IVaneComboBox {
+class Element final : public IVaneElement,
+                      public IConnectionPointContainer,
+                      public IVaneComboBox,
+                      public IVaneListBox {
  public:
   static ComPtr<Element> Create(Kind kind, std::wstring className);
 
@@ -93,6 +96,13 @@ class Element final : public IVaneElement, public IConnectionPointContainer, pub
   HRESULT GetDropWindow(HWND* window) override;
   HRESULT OpenDropDown() override;
   HRESULT IsDropDownOpen(BOOL* open) override;
+  // IVaneListBox (ListBox.cpp)
+  HRESULT SetRows(std::vector<std::wstring> rows, int selected) override;
+  HRESULT GetRowCount(int* count) override;
+  HRESULT GetRow(int index, std::wstring* text) override;
+  HRESULT GetSelection(int* index) override;
+  HRESULT SetSelection(int index) override;
+  HRESULT GetTopRow(int* index) override;
 
   // --- For the engine; callers hold the engine mutex ---
   static Element* FromInterface(IVaneElement* element);  // null for a foreign object
@@ -138,6 +148,17 @@ class Element final : public IVaneElement, public IConnectionPointContainer, pub
   void SetTabOrderInternal(int order) { tabOrder_ = order; }
   void AppendInternal(ComPtr<Element> child);
   void DetachFromParent();
+
+  // List box state (engine mutex): its rows, the selected row (-1 none) and the first shown.
+  std::vector<std::wstring> rows;
+  int selected = -1;
+  int topRow = 0;
+  // The rows a list box shows at once, from its rectangle (at least 1).
+  int VisibleRows() const;
+  // Selects `index` (clamped) and scrolls it into view; false when nothing changed.
+  bool SelectInternal(int index);
+  // Moves the first shown row by `step`, within the rows.
+  bool ScrollInternal(int step);
 
   // The drop-down of a combo box.
   HWND dropHwnd = nullptr;

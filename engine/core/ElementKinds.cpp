@@ -13,7 +13,7 @@ constexpr KindName kKindNames[] = {
     {L"edit", Kind::Edit},           {L"password", Kind::Password}, {L"button", Kind::Button},
     {L"checkbox", Kind::CheckBox},   {L"combobox", Kind::ComboBox}, {L"image", Kind::Image},
     {L"rich_list_combox", Kind::List}, {L"list", Kind::List},      {L"static_9_reslut_gray", Kind::Row},
-    {L"row", Kind::Row},
+    {L"row", Kind::Row},             {L"listbox", Kind::ListBox},
 };
 
 }  // namespace
@@ -44,6 +44,7 @@ std::wstring_view ClassNameOf(Kind kind) {
     case Kind::Image: return L"image";
     case Kind::List: return L"rich_list_combox";
     case Kind::Row: return L"static_9_reslut_gray";
+    case Kind::ListBox: return L"listbox";
   }
   return L"container";
 }
@@ -59,13 +60,15 @@ std::wstring_view DefaultRole(Kind kind) {
     case Kind::ComboBox: return L"combo";
     case Kind::Image: return L"image";
     case Kind::List:
-    case Kind::Row: return L"list";
+    case Kind::Row:
+    case Kind::ListBox: return L"list";
   }
   return L"label";
 }
 
 bool IsTabControl(Kind kind) {
-  return kind == Kind::Edit || kind == Kind::Password || kind == Kind::CheckBox || kind == Kind::ComboBox;
+  return kind == Kind::Edit || kind == Kind::Password || kind == Kind::CheckBox || kind == Kind::ComboBox ||
+         kind == Kind::ListBox;
 }
 
 }  // namespace zel::vane

@@ -52,6 +52,12 @@ void WindowHost::Press(ComPtr<Element> element) {
         if (openDrop_ && openDrop_->Combo() == element.Get()) openDrop_->Close();
         else element->OpenDropDown();
         return;
+      case Kind::ListBox: {
+        const int index = element->selected;
+        lock.unlock();
+        if (index >= 0) RaiseValueEvent(element.Get(), element->Events(), VANE_VALUE_CLICKED, static_cast<UINT>(index));
+        return;
+      }
       default: return;
     }
   }
@@ -103,6 +109,24 @@ bool WindowHost::EditKey(Element& edit, UINT key, bool ctrl) {
   }
   caret = std::min(caret, edit.Text().size());
   OwnerInvalidate();
+  return true;
+}
+
+bool WindowHost::ListKey(Element& list, UINT key) {
+  EngineLock lock = LockEngine();
+  const int page = std::max(1, list.VisibleRows() - 1);
+  const int at = list.selected;
+  int to = at;
+  switch (key) {
+    case VK_UP: to = at - 1; break;
+    case VK_DOWN: to = at + 1; break;
+    case VK_PRIOR: to = at - page; break;
+    case VK_NEXT: to = at + page; break;
+    case VK_HOME: to = 0; break;
+    case VK_END: to = static_cast<int>(list.rows.size()) - 1; break;
+    default: return false;
+  }
+  if (list.SelectInternal(std::max(0, to))) OwnerInvalidate();
   return true;
 }
 
@@ -158,6 +182,13 @@ bool WindowHost::OnKeyDown(UINT key) {
     }
     if (key == VK_SPACE) swallowChar_ = 0;  // typed as a character
     return EditKey(*focus, key, ctrl);
+  }
+  if (kind == Kind::ListBox) {
+    if (key == VK_RETURN) {
+      Press(focus);
+      return true;
+    }
+    if (ListKey(*focus, key)) return true;
   }
   if ((key == VK_RETURN || key == VK_SPACE) && kind == Kind::Button) {
     Press(focus);
@@ -240,6 +271,30 @@ Element* WindowHost::HitTest(POINT cell) {
   return hit;
 }
 
+bool WindowHost::ClickList(Element& list, POINT cell) {
+  const RECT r = VaneUnitsToCells(list.Rect());
+  const int top = r.top + (list.frame ? 1 : 0);
+  const int right = r.right - (list.frame ? 1 : 0);
+  const int index = list.topRow + (cell.y - top);
+  if (cell.y < top || cell.y >= top + list.VisibleRows() || cell.x >= right ||
+      index >= static_cast<int>(list.rows.size()))
+    return false;
+  if (index == list.selected) return true;  // chosen when the button comes up
+  list.SelectInternal(index);
+  OwnerInvalidate();
+  return false;
+}
+
+bool WindowHost::WheelList(WPARAM wParam, LPARAM lParam) {
+  POINT cell{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  if (hwnd_ == nullptr || !ScreenToClient(hwnd_, &cell)) return false;
+  EngineLock lock = LockEngine();
+  Element* hit = HitTest(cell);
+  if (hit == nullptr || hit->GetKind() != Kind::ListBox) return false;
+  if (hit->ScrollInternal(GET_WHEEL_DELTA_WPARAM(wParam) > 0 ? -3 : 3)) OwnerInvalidate();
+  return true;
+}
+
 bool WindowHost::OnMouse(UINT message, WPARAM wParam, LPARAM lParam) {
   ComPtr<WindowHost> self(this);
   if (message == WM_MOUSEWHEEL) {
@@ -248,7 +303,7 @@ bool WindowHost::OnMouse(UINT message, WPARAM wParam, LPARAM lParam) {
       EngineLock lock = LockEngine();
       drop = openDrop_;
     }
-    if (!drop) return false;
+    if (!drop) return WheelList(wParam, lParam);
     drop->MoveHighlight(GET_WHEEL_DELTA_WPARAM(wParam) > 0 ? -1 : 1);
     return true;
   }
@@ -261,6 +316,7 @@ bool WindowHost::OnMouse(UINT message, WPARAM wParam, LPARAM lParam) {
       if (openDrop_ && (hit == nullptr || hit != openDrop_->Combo())) openDrop_->Close();
       pressed_ = hit != nullptr && CanFocus(*hit) ? hit : nullptr;
       if (pressed_) FocusOn(pressed_.Get());
+      if (pressed_ && pressed_->GetKind() == Kind::ListBox && !ClickList(*pressed_, cell)) pressed_.Reset();
       if (pressed_ && IsEdit(pressed_.Get())) {
         // The cursor goes to the character clicked on.
         const RECT r = VaneUnitsToCells(pressed_->Rect());

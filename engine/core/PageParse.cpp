@@ -43,6 +43,7 @@ unsigned AllowedFor(Kind kind) {
     case Kind::Image: return (kCommon & ~kText) | kSrc;
     case Kind::List:
     case Kind::Row: return kCommon;
+    case Kind::ListBox: return kCommon | kTab | kFrame;
   }
   return kCommon;
 }
@@ -122,7 +123,7 @@ bool Parser::KindOf(const pugi::xml_node& node, NodeDesc& desc) {
       {"page", Kind::Container}, {"container", Kind::Container}, {"label", Kind::Label},
       {"edit", Kind::Edit},      {"password", Kind::Password},   {"button", Kind::Button},
       {"checkbox", Kind::CheckBox}, {"combobox", Kind::ComboBox}, {"image", Kind::Image},
-      {"list", Kind::List},      {"row", Kind::Row},
+      {"list", Kind::List},      {"row", Kind::Row},             {"listbox", Kind::ListBox},
   };
   const std::string_view name = node.name();
   if (name == "element") {

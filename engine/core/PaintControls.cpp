@@ -124,6 +124,49 @@ void PaintRow(Element& e, PaintState& state, const RECT& cells) {
   PutAligned(state, cells.left + 1, cells.right, cells.top, e.Text(), Align::Left, style);
 }
 
+// Only the rows in view are touched: a list of ten thousand rows paints as fast as one of ten.
+void PaintListBox(Element& e, PaintState& state, const RECT& cells) {
+  const bool focused = state.focus == &e;
+  const zel::CellStyle style = StyleFor(e, state, false);
+  state.surface.Fill(Clipped(cells, state.clip), U' ', style);
+  RECT inner = cells;
+  if (e.frame) {
+    const zel::CellStyle frame = focused ? state.theme.Style(L"title") : state.theme.Style(L"frame");
+    DrawFrame(cells, e.Text(), state, frame, state.theme.Style(L"title"));
+    inner = RECT{cells.left + 1, cells.top + 1, cells.right - 1, cells.bottom - 1};
+  }
+  const int shown = std::max(0, static_cast<int>(inner.bottom - inner.top));
+  const int count = static_cast<int>(e.rows.size());
+  e.topRow = std::clamp(e.topRow, 0, std::max(0, count - shown));
+  const bool bar = count > shown && shown > 0;
+  const int textRight = inner.right - (bar ? 1 : 0);
+  const zel::CellStyle selectedStyle =
+      state.theme.Style((e.skin.empty() ? std::wstring(L"list") : e.skin) + L".selected");
+  for (int y = 0; y < shown && e.topRow + y < count; ++y) {
+    const int index = e.topRow + y;
+    const bool selected = index == e.selected && e.EnabledInTree();
+    const zel::CellStyle rowStyle = selected ? selectedStyle : style;
+    const int row = inner.top + y;
+    state.surface.Fill(Clipped(RECT{inner.left, row, textRight, row + 1}, state.clip), U' ', rowStyle);
+    if (selected && focused) state.surface.PutText(inner.left, row, FitText(state.theme.focusLeft, 1), rowStyle, state.clip);
+    PutAligned(state, inner.left + 1, textRight, row, e.rows[static_cast<std::size_t>(index)], Align::Left, rowStyle);
+  }
+  if (!bar) return;
+  const bool ascii = state.theme.asciiFrames;
+  const int x = inner.right - 1;
+  // A thumb where the view is, between the two arrows.
+  const int track = std::max(1, shown - 2);
+  const int thumb = inner.top + 1 + static_cast<int>(static_cast<long long>(e.topRow) * (track - 1) /
+                                                     std::max(1, count - shown));
+  for (int y = inner.top; y < inner.bottom; ++y) {
+    std::wstring mark = ascii ? L"|" : L"│";
+    if (y == inner.top) mark = ascii ? L"^" : L"▲";
+    else if (y == inner.bottom - 1) mark = ascii ? L"v" : L"▼";
+    else if (y == thumb) mark = ascii ? L"#" : L"█";
+    state.surface.PutText(x, y, mark, style, state.clip);
+  }
+}
+
 }  // namespace
 
 void PaintControl(Element& e, PaintState& state, const RECT& cells) {
@@ -137,6 +180,7 @@ void PaintControl(Element& e, PaintState& state, const RECT& cells) {
     case Kind::ComboBox: PaintCombo(e, state, cells); break;
     case Kind::Image: PaintImage(e, state, cells); break;
     case Kind::Row: PaintRow(e, state, cells); break;
+    case Kind::ListBox: PaintListBox(e, state, cells); break;
     case Kind::Container:
     case Kind::List: break;
   }

@@ -52,6 +52,11 @@ class WindowHost final : public IVaneWindowHost, public ElementOwner {
   bool OnChar(wchar_t ch, bool alt);
   bool OnMouse(UINT message, WPARAM wParam, LPARAM lParam);
   bool EditKey(Element& edit, UINT key, bool ctrl);
+  bool ListKey(Element& list, UINT key);  // moves the selection; false for other keys
+  // A press on a list box row: selects it; true when it was already selected (the release
+  // chooses it). Engine mutex held.
+  bool ClickList(Element& list, POINT cell);
+  bool WheelList(WPARAM wParam, LPARAM lParam);  // scrolls the list box under the mouse
   ComPtr<Element> AccessKeyTarget(wchar_t key);  // the shown, enabled button, or null
   bool PressAccessKey(wchar_t key);
   void Press(ComPtr<Element> element);

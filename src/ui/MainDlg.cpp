@@ -9,7 +9,9 @@
 #include "config/Messages.h"
 #include "deploy/DeployOperations.h"
 #include "platform/Bstr.h"
+#include "platform/Paths.h"
 #include "ui/AppModule.h"
+#include "ui/FileChooser.h"
 #include "ui/MainWindowServices.h"
 
 namespace {
@@ -97,6 +99,8 @@ bool CMainDlg::InitEngine() {
   }
   m_root = m_engine.PageRoot();
   if (!BindControls()) return false;
+  // The dialogs' browse buttons open files through the window layer, which draws nothing itself.
+  zel::RegisterFileChooser(zel::PathAppend(zel::PathRemoveFileSpec(m_enginePaths.mainPage), L"FileChooser.xml"));
   if (FAILED(m_engine.WindowHost()->ShowPage())) {
     m_engineError = m_enginePaths.mainPage + L": the page cannot be shown";
     return false;

@@ -13,6 +13,7 @@
 // Elements belong to the thread of the window that hosts them; their text, style and check
 // state may also be read (and the text set) from other threads.
 #include <string>
+#include <vector>
 
 #include "platform/window/WinWindows.h"
 #include "platform/window/Surface.h"
@@ -85,6 +86,8 @@ inline constexpr IID IID_IVaneElement = {
     0x9009ABE2, 0x1798, 0x4EC1, {0xAB, 0x41, 0x07, 0x59, 0xC5, 0x8D, 0x4E, 0xA9}};
 inline constexpr IID IID_IVaneComboBox = {
     0x4A35B678, 0xB018, 0x4928, {0xA0, 0xD8, 0xFE, 0xCE, 0x97, 0x40, 0x27, 0x24}};
+inline constexpr IID IID_IVaneListBox = {
+    0x6C2B0F3E, 0x51A4, 0x4D7B, {0x8E, 0x19, 0x3B, 0x77, 0x0A, 0xC4, 0x52, 0xE8}};
 inline constexpr IID IID_IVaneDropWindow = {
     0x4FFBCE06, 0x41D8, 0x4530, {0x93, 0x40, 0x3E, 0x6A, 0x2C, 0xD1, 0xDC, 0xDB}};
 inline constexpr IID IID_IVaneWindowHost = {
@@ -163,6 +166,23 @@ struct IVaneComboBox : IUnknown {
   virtual HRESULT IsDropDownOpen(BOOL* open) = 0;
 };
 
+// A list box element ("listbox" in page files): a scrollable list of text rows that may hold
+// many thousands of rows, painted only where they are visible (the rows are plain texts, not
+// elements). It takes the keyboard focus like an edit: Up/Down, Page Up/Page Down, Home/End
+// move the selection and scroll it into view; Enter chooses the selected row. A click selects
+// a row and a click on the selected row chooses it; the wheel scrolls the view three rows a
+// notch without moving the selection. Choosing raises dispid 2 with VANE_VALUE_CLICKED and the
+// row's index. Rows are cut to the list's width by display width. UI thread only.
+struct IVaneListBox : IUnknown {
+  // Replaces the rows and selects `selected` (clamped; -1 for none), scrolled into view.
+  virtual HRESULT SetRows(std::vector<std::wstring> rows, int selected) = 0;
+  virtual HRESULT GetRowCount(int* count) = 0;
+  virtual HRESULT GetRow(int index, std::wstring* text) = 0;  // E_INVALIDARG out of range
+  virtual HRESULT GetSelection(int* index) = 0;  // -1: none
+  virtual HRESULT SetSelection(int index) = 0;   // clamped, scrolled into view
+  virtual HRESULT GetTopRow(int* index) = 0;     // the first row shown
+};
+
 // Window content of class "combox_drop_wnd" (IVaneRoot::CreateWindowObject).
 struct IVaneDropWindow : IUnknown {
   // Connects the object to a combo box's drop-down window (IVaneComboBox::GetDropWindow).
@@ -235,7 +255,7 @@ struct IVaneRoot : IUnknown {
   // Page loaders and window hosts, as DllGetClassObject makes them.
   virtual HRESULT CreateObject(REFCLSID clsid, REFIID iid, void** object) = 0;
   // A lone element of a class the page files know ("edit", "button", ...) or of
-  // "rich_list_combox" or "static_9_reslut_gray".
+  // "rich_list_combox" or "static_9_reslut_gray" ("listbox" answers IVaneListBox).
   virtual HRESULT CreateElement(const wchar_t* className, IVaneElement** element) = 0;
   // Window content objects: "combox_drop_wnd" (IVaneDropWindow).
   virtual HRESULT CreateWindowObject(const wchar_t* className, REFIID iid, void** object) = 0;

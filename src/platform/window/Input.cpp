@@ -39,7 +39,9 @@ MSG Base(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, const RawInput& 
 }
 
 void QueueKey(ThreadQueue& q, HWND target, const RawInput& in, POINT cursor) {
-  const bool alt = (in.modifiers & zel::kModAlt) != 0 || in.code == VK_F10;
+  // F10 is a system key; the character "y" has the same code and is not.
+  const bool alt =
+      (in.modifiers & zel::kModAlt) != 0 || (in.kind == RawInput::Kind::Key && in.code == VK_F10);
   const LPARAM context = alt ? (LPARAM{1} << 29) : 0;
   if (in.kind == RawInput::Kind::Char) {
     q.PostInput(Base(target, alt ? WM_SYSCHAR : WM_CHAR, in.code, 1 | context, in, cursor));

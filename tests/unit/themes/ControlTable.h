@@ -116,6 +116,14 @@ inline constexpr ControlEntry kControls[] = {
     {L"DefaultMessageBox.xml", 202, L"button", Lookup::UnderRoot, 0, "second button"},
     {L"DefaultMessageBox2.xml", 101, L"label", Lookup::UnderRoot, 0, "message text"},
     {L"DefaultMessageBox2.xml", 201, L"button", Lookup::UnderRoot, 0, "first button"},
+    // The open-file dialog (ui/FileChooser.h).
+    {L"FileChooser.xml", 301, L"label", Lookup::UnderRoot, 0, "directory shown"},
+    {L"FileChooser.xml", 302, L"listbox", Lookup::UnderRoot, 0, "entries"},
+    {L"FileChooser.xml", 303, L"label", Lookup::UnderRoot, 0, "status line"},
+    {L"FileChooser.xml", 305, L"edit", Lookup::UnderRoot, 0, "file name"},
+    {L"FileChooser.xml", 306, L"label", Lookup::UnderRoot, 0, "filter name"},
+    {L"FileChooser.xml", 307, L"button", Lookup::UnderRoot, 0, "open"},
+    {L"FileChooser.xml", 308, L"button", Lookup::UnderRoot, 0, "cancel"},
 };
 
 }  // namespace zeltest

@@ -81,6 +81,8 @@ TEST_F(DisplayTest, KeysGoToTheFocusWindowAndTranslateIntoCharacters) {
       {VK_LEFT, 0, 0, {{WM_KEYDOWN, VK_LEFT}}},
       {'N', zel::kModAlt, 0, {{WM_SYSKEYDOWN, 'N'}, {WM_SYSCHAR, L'n'}}},
       {0, 0, U'中', {{WM_CHAR, 0x4E2D}}},
+      {0, 0, U'y', {{WM_CHAR, L'y'}}},  // its code is that of F10, a system key
+      {VK_F10, 0, 0, {{WM_SYSKEYDOWN, VK_F10}}},
   };
   for (const Case& c : cases) {
     seen.clear();
