@@ -40,17 +40,6 @@
 
 struct RoleInfo;
 
-namespace zel {
-
-// Everything a page states besides its steps.
-struct PageSpec {
-  PageFields fields;       // in keyboard order
-  ControlEvents events;    // its control event table (BindEvents)
-  EnablingRules rules;     // its enabling rules
-};
-
-}  // namespace zel
-
 class CConfigPageBase : public IConfigPage {
  public:
   ~CConfigPageBase() override = default;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "pages/PageText.h"
+
 namespace zel {
 
 void PageBinding::Bind(IVaneElement* root, PageFields fields, ControlEvents events, EnablingRules rules) {
@@ -60,6 +62,27 @@ CComboBoxVane* PageBinding::ListOf(WORD id) const {
     if (m_fields[i].controlId == id) return m_lists[i].get();
   }
   return nullptr;
+}
+
+std::wstring PageBinding::Text(WORD id) const {
+  std::wstring text;
+  ComPtr<IVaneElement> control = Control(id);
+  if (control) control->GetText(&text);
+  return TrimWhiteSpace(text);
+}
+
+bool PageBinding::Checked(WORD id) const {
+  short checked = 0;
+  ComPtr<IVaneElement> control = Control(id);
+  return control && SUCCEEDED(control->GetChecked(&checked)) && checked != 0;
+}
+
+void PageBinding::SetText(WORD id, const std::wstring& text) {
+  if (CComboBoxVane* list = ListOf(id)) {
+    list->SelectByText(text);
+    return;
+  }
+  if (ComPtr<IVaneElement> control = Control(id)) control->SetText(text.c_str());
 }
 
 void PageBinding::Fill() {

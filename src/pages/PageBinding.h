@@ -69,6 +69,13 @@ struct EnablingRule {
 inline EnablingRule EnabledBy(WORD checkBox, std::initializer_list<WORD> controls) { return {checkBox, controls}; }
 using EnablingRules = std::span<const EnablingRule>;
 
+// Everything a page or dialog states besides its steps.
+struct PageSpec {
+  PageFields fields;     // in keyboard order
+  ControlEvents events;  // its control event table (BindEvents)
+  EnablingRules rules;   // its enabling rules
+};
+
 class PageBinding final : public VaneEventSink {
  public:
   PageBinding() = default;
@@ -87,6 +94,12 @@ class PageBinding final : public VaneEventSink {
   const std::vector<PageField>& Fields() const { return m_fields; }
   // One per field, in field order; null where the page file lacks the control.
   const std::vector<ComPtr<IVaneElement>>& Controls() const { return m_controls; }
+
+  // A control's text as shown (surrounding white space removed), and its check state; "" and
+  // false for a control the page lacks. SetText shows a text (a list: SelectByText).
+  std::wstring Text(WORD id) const;
+  bool Checked(WORD id) const;
+  void SetText(WORD id, const std::wstring& text);
 
   // Fills every field from the store again (shown shape) and applies the rules.
   void Fill();
