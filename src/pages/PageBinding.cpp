@@ -15,8 +15,10 @@ void PageBinding::Bind(IVaneElement* root, PageFields fields, ControlEvents even
   m_rules.assign(rules.begin(), rules.end());
   m_controls.clear();
   m_lists.clear();
+  m_items.assign(m_fields.size(), {});
   int tabOrder = 0;
-  for (const PageField& field : m_fields) {
+  for (std::size_t i = 0; i < m_fields.size(); ++i) {
+    const PageField& field = m_fields[i];
     ComPtr<IVaneElement> control = Control(field.controlId);
     std::unique_ptr<CComboBoxVane> list;
     if (control) {
@@ -25,7 +27,8 @@ void PageBinding::Bind(IVaneElement* root, PageFields fields, ControlEvents even
         list = std::make_unique<CComboBoxVane>();
         list->Attach(control.Get());
         list->SetHostOption(VANE_OPTION_PICK_LIST, 0);
-        list->SetItems(field.items != nullptr ? field.items() : std::vector<std::wstring>{});
+        if (field.items != nullptr) m_items[i] = field.items();  // asked once: the machine may change
+        list->SetItems(m_items[i]);
         list->BuildList();
       }
     }
@@ -94,9 +97,8 @@ void PageBinding::Fill() {
     switch (field.kind) {
       case FieldKind::kCheckBox: control->SetChecked(text != L"0" ? 1 : 0); break;
       case FieldKind::kList: {
-        const std::vector<std::wstring> items = field.selectFirstItem && field.items ? field.items()
-                                                                                     : std::vector<std::wstring>{};
-        m_lists[i]->SelectByText(field.selectFirstItem ? (items.empty() ? std::wstring() : items.front()) : text);
+        const std::vector<std::wstring>& items = m_items[i];
+        if (m_lists[i]) m_lists[i]->SelectByText(field.selectFirstItem ? (items.empty() ? L"" : items.front()) : text);
         break;
       }
       default: control->SetText(text.c_str()); break;

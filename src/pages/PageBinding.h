@@ -117,6 +117,7 @@ class PageBinding final : public VaneEventSink {
   std::vector<PageField> m_fields;
   std::vector<ComPtr<IVaneElement>> m_controls;
   std::vector<std::unique_ptr<CComboBoxVane>> m_lists;  // one per field; null but for lists
+  std::vector<std::vector<std::wstring>> m_items;       // one per field: a list's items
   ControlEvents m_events;
   std::vector<EnablingRule> m_rules;
   std::vector<WORD> m_advised;

@@ -70,6 +70,13 @@ struct PageField {
     f.shown.emptyWithoutHost = true;
     return f;
   }
+  // The stored value (a host kept alone, a list's address) loses trailing ";" when shown and
+  // when compared.
+  constexpr PageField SemicolonsDropped() const {
+    PageField f = *this;
+    f.shown.hostWithoutSemicolons = f.compared.hostWithoutSemicolons = true;
+    return f;
+  }
   // A list that starts on its first item, whatever is stored.
   constexpr PageField FirstItemSelected() const {
     PageField f = *this;
