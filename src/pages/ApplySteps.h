@@ -21,6 +21,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pages/ApplyContext.h"
@@ -82,6 +83,15 @@ template <class T>
 ApplyStep Assign(SharedValue<T>& shared, T value) {
   return [&shared, value](ApplyContext&) {
     shared.Set(value);
+    return StepResult{};
+  };
+}
+
+// The same with a value made when the step runs (an address the worker chose, say).
+template <class T>
+ApplyStep AssignFrom(SharedValue<T>& shared, std::function<T(const ApplyContext&)> value) {
+  return [&shared, value = std::move(value)](ApplyContext& c) {
+    shared.Set(value(c));
     return StepResult{};
   };
 }
