@@ -1,7 +1,7 @@
 #pragma once
 // Checks on the address and port texts that the administrator types: "host:port" entries,
 // bare ports, the loopback address. Each returns true for a usable text; none shows a message
-// (the callers attach the texts of config/Messages.h).
+// (the callers attach the texts of app/StringTable.h).
 //
 // An address text is a host, or a host and a port joined by ":", or nothing. The host part is
 // everything before the first ":", the port part everything after it, further colons included.

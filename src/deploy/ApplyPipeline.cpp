@@ -5,16 +5,13 @@
 #include "config/AddressChecks.h"
 #include "config/ConfigKeys.h"
 #include "config/ConfigStore.h"
+#include "config/RoleTable.h"
 #include "deploy/DeployOperations.h"
 #include "deploy/ToolArguments.h"
 
 namespace {
 
-// The configure tool's argument for each role index.
-constexpr const wchar_t* kRoleSettings[] = {
-    L" --set=web", L" --set=app", L" --set=download", L" --set=logcache", L" --set=report", L" --set=log",
-};
-constexpr int kLogAnalysisRole = 5;
+constexpr int kManagementIndex = 0;
 
 int RunDeployTool(const std::wstring& arguments, const wchar_t* logFormat) {
   const int result = CDeployOperations::Instance().RunSuiteTool(
@@ -41,21 +38,22 @@ bool CDeployOperations::ApplyRoleSettings(int roleIndex, int /*backendsChanged*/
                                           const std::wstring& newDatabase, int databaseChanged,
                                           const std::wstring& oldDatabase) {
   // An unknown role would start the configure tool with no role at all.
-  if (roleIndex < 0 || roleIndex > kLogAnalysisRole) return false;
-  const std::wstring configureArguments = kRoleSettings[roleIndex];
+  const RoleInfo* role = zel::FindRoleByApplyIndex(roleIndex);
+  if (role == nullptr) return false;
+  const std::wstring configureArguments = role->configureArgument;
   const int configured =
       RunSuiteTool(CInstallPaths::Instance().ConfigureToolPath(), configureArguments, 0, TRUE);
   WriteRunLog(L"call configure enable setting: cmd = %s, result = %d", configureArguments.c_str(), configured);
   if (configured != 0) return false;
 
-  if (roleIndex == 0 && databaseChanged) {
+  if (roleIndex == kManagementIndex && databaseChanged) {
     const std::wstring update = L" postgres-update " + zel::TypedArgument(newDatabase);
     if (RunDeployTool(update, L"call deploy update sql: cmd = %s, result = %d") != 0) {
       RevertDatabaseKeys(oldDatabase);
       return false;
     }
   }
-  if (roleIndex == kLogAnalysisRole &&
+  if (role->serverType == zel::kLogAnalysisRole &&
       RunDeployTool(L" log-server-set-redis", L"call deploy set redis: cmd = %s, result = %d") != 0) {
     return false;
   }

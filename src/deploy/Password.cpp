@@ -2,7 +2,7 @@
 
 #include "app/InstallPaths.h"
 #include "app/RunLog.h"
-#include "config/Messages.h"
+#include "app/StringTable.h"
 #include "deploy/DeployOperations.h"
 #include "deploy/ToolArguments.h"
 

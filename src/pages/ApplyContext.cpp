@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "config/AddressChecks.h"
 #include "deploy/DeployOperations.h"
 #include "pages/PageText.h"
 
@@ -12,9 +13,9 @@ const std::wstring kNone;
 
 }  // namespace
 
-ApplyContext::ApplyContext(PageFields fields, std::vector<std::wstring> entries, std::vector<std::wstring> stored,
+ApplyContext::ApplyContext(std::vector<PageField> fields, std::vector<std::wstring> entries, std::vector<std::wstring> stored,
                            int storedServerType, int selectedRole)
-    : m_fields(fields),
+    : m_fields(std::move(fields)),
       m_entries(std::move(entries)),
       m_stored(std::move(stored)),
       m_storedServerType(storedServerType),
@@ -40,7 +41,16 @@ const std::wstring& ApplyContext::Stored(WORD id) const {
   return i < 0 ? kNone : m_stored[static_cast<std::size_t>(i)];
 }
 
-bool ApplyContext::Changed(WORD id) const { return !EqualsNoCase(Entry(id), Stored(id)); }
+bool ApplyContext::Changed(WORD id) const {
+  const int i = IndexOf(id);
+  if (i < 0) return false;
+  const auto index = static_cast<std::size_t>(i);
+  return FieldChanged(m_fields[index], m_entries[index], m_stored[index]);
+}
+
+bool ApplyContext::Checked(WORD id) const { return Entry(id) == L"1"; }
+
+int ApplyContext::Number(WORD id) const { return ReadDecimal(Entry(id)); }
 
 bool ApplyContext::AnyFieldChanged() const {
   for (const PageField& field : m_fields) {

@@ -14,14 +14,19 @@ namespace zel {
 
 class ApplyContext {
  public:
-  ApplyContext(PageFields fields, std::vector<std::wstring> entries, std::vector<std::wstring> stored,
+  ApplyContext(std::vector<PageField> fields, std::vector<std::wstring> entries, std::vector<std::wstring> stored,
                int storedServerType, int selectedRole);
 
   // The entry and the stored text of a field by control id; empty for an id the page lacks.
   const std::wstring& Entry(WORD id) const;
   const std::wstring& Stored(WORD id) const;
-  // The entry differs from the stored text (without regard to case).
+  // The entry differs from the stored text (without regard to case; as numbers for a number
+  // field, as checked or not for a check box).
   bool Changed(WORD id) const;
+  // A check box's entry is "1".
+  bool Checked(WORD id) const;
+  // The entry's leading decimal digits (0 without any), as a number field counts it.
+  int Number(WORD id) const;
   // Some field with a store key changed.
   bool AnyFieldChanged() const;
   int StoredServerType() const { return m_storedServerType; }
@@ -34,7 +39,7 @@ class ApplyContext {
  private:
   int IndexOf(WORD id) const;
 
-  PageFields m_fields;
+  std::vector<PageField> m_fields;
   std::vector<std::wstring> m_entries;
   std::vector<std::wstring> m_stored;
   int m_storedServerType;

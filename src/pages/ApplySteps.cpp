@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "config/Messages.h"
+#include "app/StringTable.h"
 #include "config/AddressChecks.h"
 #include "config/ConfigStore.h"
 #include "deploy/DeployOperations.h"
@@ -44,6 +44,49 @@ EntryTest AddressText(WORD id, int mode) {
   return [=](const ApplyContext& c) { return c.Ops().IsValidAddressText(c.Entry(id), mode); };
 }
 
+EntryTest NotLoopback(WORD id) {
+  return [=](const ApplyContext& c) { return !c.Ops().ContainsLoopback(c.Entry(id)); };
+}
+
+EntryTest IpText(WORD id) {
+  return [=](const ApplyContext& c) { return c.Ops().IsValidIpText(c.Entry(id)); };
+}
+
+EntryTest IsChecked(WORD id) {
+  return [=](const ApplyContext& c) { return c.Checked(id); };
+}
+
+EntryTest EntryGiven(WORD id) {
+  return [=](const ApplyContext& c) { return !c.Entry(id).empty(); };
+}
+
+EntryTest PasswordRuleMet(WORD password) {
+  return [=](const ApplyContext& c) { return c.Ops().CheckPasswordRule(c.Entry(password)).empty(); };
+}
+
+EntryTest PasswordConfirmed(WORD password, WORD confirmation) {
+  return [=](const ApplyContext& c) {
+    return c.Ops().CheckPasswordConfirm(c.Entry(password), c.Entry(confirmation)).empty();
+  };
+}
+
+EntryTest AllOf(std::vector<EntryTest> tests) {
+  return [tests = std::move(tests)](const ApplyContext& c) {
+    for (const EntryTest& test : tests) {
+      if (!test(c)) return false;
+    }
+    return true;
+  };
+}
+
+EntryTest Not(EntryTest test) {
+  return [test = std::move(test)](const ApplyContext& c) { return !test(c); };
+}
+
+TextOf EntryOf(WORD id) {
+  return [id](const ApplyContext& c) { return c.Entry(id); };
+}
+
 ApplyStep Check(EntryTest test, const wchar_t* failureText, int code) {
   return [test = std::move(test), failureText, code](ApplyContext& c) {
     if (test(c)) return kGoOn;
@@ -52,11 +95,26 @@ ApplyStep Check(EntryTest test, const wchar_t* failureText, int code) {
   };
 }
 
-ApplyStep StopWhenNothingChanged(EntryTest alsoChanged) {
-  return [alsoChanged = std::move(alsoChanged)](ApplyContext& c) {
+ApplyStep StopWhenNothingChanged(EntryTest alsoChanged, EntryTest succeedInstead) {
+  return [alsoChanged = std::move(alsoChanged), succeedInstead = std::move(succeedInstead)](ApplyContext& c) {
     const bool changed = c.AnyFieldChanged() || c.SelectedRole() != c.StoredServerType() ||
                          (alsoChanged && alsoChanged(c));
-    return changed ? kGoOn : StopWith(5);
+    if (changed) return kGoOn;
+    return StopWith(succeedInstead && succeedInstead(c) ? 0 : 5);
+  };
+}
+
+ApplyStep SetSuperAdminPassword(WORD password) {
+  return [password](ApplyContext& c) {
+    const std::wstring& text = c.Entry(password);
+    if (text.empty()) return kGoOn;  // the current password stays
+    const int result = c.Ops().SetSuperAdminPassword(text);
+    if (result == 0 || result == 111) {
+      c.successDetail = result;
+      return kGoOn;
+    }
+    if (result == 233) Status(msg::kPasswordFailed);
+    return StopWith(1);
   };
 }
 
@@ -67,12 +125,19 @@ const Service kCacheServer{msg::kDetectingCache, msg::kCacheInvalid, &CDeployOpe
 const Service kQueueServer{msg::kDetectingQueue, msg::kQueueInvalid, &CDeployOperations::DetectQueueServer};
 const Service kReportDatabaseServer{msg::kDetectingReportDatabase, msg::kReportDatabaseInvalid,
                                     &CDeployOperations::DetectReportSqlServer};
+const Service kSuiteDatabaseServer{msg::kDetectingSuiteDatabase, msg::kSuiteDatabaseInvalid,
+                                   &CDeployOperations::DetectSqlServer};
+const Service kUpstreamServer{msg::kDetectingUpstream, msg::kUpstreamInvalid, &CDeployOperations::DetectSuperServer};
+const Service kReportServerAddress{msg::kDetectingReportServer, msg::kReportServerInvalid,
+                                   &CDeployOperations::IsValidIpText};
+const Service kAppReportServerAddress{msg::kDetectingAppReportServer, msg::kAppReportServerInvalid,
+                                      &CDeployOperations::IsValidIpText};
 
 ApplyStep Detect(const Service& service, WORD id) {
   return Detect(service, [id](const ApplyContext& c) { return c.Entry(id); });
 }
 
-ApplyStep Detect(const Service& service, std::function<std::wstring(const ApplyContext&)> address) {
+ApplyStep Detect(const Service& service, TextOf address) {
   return [service, address = std::move(address)](ApplyContext& c) {
     Status(service.progressText);
     if ((c.Ops().*service.detect)(address(c))) return kGoOn;
@@ -101,11 +166,26 @@ std::vector<StoreWrite> WriteValue(const wchar_t* key, const wchar_t* value) {
   return {{key, [value](const ApplyContext&) { return std::wstring(value); }}};
 }
 
+std::vector<StoreWrite> WriteText(const wchar_t* key, TextOf value) { return {{key, std::move(value)}}; }
+
+std::vector<StoreWrite> WriteEndpointOf(TextOf address, const wchar_t* hostKey, const wchar_t* portKey) {
+  return {{hostKey, [address](const ApplyContext& c) { return SplitPart(address(c), false); }},
+          {portKey, [address](const ApplyContext& c) { return SplitPart(address(c), true); }}};
+}
+
+std::vector<StoreWrite> When(EntryTest condition, std::vector<StoreWrite> writes) {
+  for (StoreWrite& write : writes) {
+    write.condition = write.condition ? AllOf({condition, write.condition}) : condition;
+  }
+  return writes;
+}
+
 ApplyStep WriteStore(std::initializer_list<std::vector<StoreWrite>> writes) {
   std::vector<StoreWrite> all;
   for (const std::vector<StoreWrite>& group : writes) all.insert(all.end(), group.begin(), group.end());
   return [all = std::move(all)](ApplyContext& c) {
     for (const StoreWrite& write : all) {
+      if (write.condition && !write.condition(c)) continue;
       if (!WriteConfigString(write.key, write.value(c))) {
         Status(msg::kStoreWriteFailed);
         return StopWith(1);

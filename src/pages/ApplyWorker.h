@@ -5,15 +5,18 @@
 // carries code 0 and, unless the main window could not record the role, the wizard is closed.
 #include <vector>
 
+#include "pages/PageFields.h"
+
 #include "pages/ApplyContext.h"
 #include "vane/Vane.h"
 
 namespace zel {
 
 // Everything a worker needs, copied on the UI thread when Apply starts it: the worker holds no
-// page and no window, so either may go while it runs.
+// page and no window, so either may go while it runs. Steps capture values (a dialog-shared
+// value is copied when Steps() makes the step), never the page.
 struct ApplyJob {
-  PageFields fields;
+  std::vector<PageField> fields;
   std::vector<ComPtr<IVaneElement>> controls;  // one per field; null when the page lacks it
   ApplySteps steps;
   int selectedRole = 0;

@@ -2,56 +2,31 @@
 
 #include <utility>
 
-#include "config/Messages.h"
+#include "app/StringTable.h"
+#include "config/RoleTable.h"
 #include "deploy/DeployOperations.h"
 #include "pages/ApplyWorker.h"
 #include "pages/PageMessages.h"
-#include "pages/RoleTable.h"
-#include "ui/MainDlg.h"
 #include "ui/MainWindowServices.h"
 #include "ui/MessageBox.h"
 #include "ui/VaneEngine.h"
 
-CConfigPageBase::CConfigPageBase(CMainDlg* mainWindow, IVaneElement* pageHost, int serverType, zel::PageFields fields)
-    : m_mainWindow(mainWindow), m_role(zel::FindRole(serverType)), m_fields(fields) {
-  Build(pageHost);
-  if (m_root) Fill();
-}
-
-void CConfigPageBase::Build(IVaneElement* pageHost) {
+CConfigPageBase::CConfigPageBase(IVaneElement* pageHost, int serverType, zel::PageSpec spec)
+    : m_role(zel::FindRole(serverType)) {
   if (m_role == nullptr) {
-    m_buildError = L"no page for role " + std::to_wstring(GetServerType());
+    m_buildError = L"no page for role " + std::to_wstring(serverType);
     return;
   }
   zel::ComPtr<IVaneElement> root;
   if (FAILED(zel::BuildPageUnder(zel::RolePageFile(*m_role), pageHost, &root, &m_buildError))) return;
   m_root = std::move(root);
   m_root->ModifyStyle(0, VANE_STYLE_VISIBLE);
-  for (const zel::PageField& field : m_fields) {
-    zel::ComPtr<IVaneElement> control;
-    if (m_root->FindChild(field.controlId, FALSE, control.Put()) != S_OK) control.Reset();
-    m_controls.push_back(std::move(control));
-  }
-}
-
-void CConfigPageBase::Fill() {
-  int tabOrder = 0;
-  for (std::size_t i = 0; i < m_fields.size(); ++i) {
-    const zel::PageField& field = m_fields[i];
-    if (field.kind == zel::FieldKind::kEdit) ++tabOrder;
-    IVaneElement* control = m_controls[i].Get();
-    if (control == nullptr) continue;
-    const std::wstring text = zel::StoredFieldText(field);
-    if (field.kind == zel::FieldKind::kCheckBox) {
-      control->SetChecked(text != L"0" ? 1 : 0);
-      continue;
-    }
-    control->SetTabOrder(tabOrder);
-    if (field.key != nullptr) control->SetText(text.c_str());
-  }
+  m_binding.Bind(m_root.Get(), spec.fields, std::move(spec.events), spec.rules);
 }
 
 int CConfigPageBase::GetServerType() { return m_role != nullptr ? m_role->serverType : 0; }
+
+int CConfigPageBase::ApplyIndex() const { return m_role != nullptr ? m_role->applyRoleIndex : -1; }
 
 void CConfigPageBase::Show(bool visible) {
   if (!m_root) return;
@@ -67,12 +42,7 @@ BSTR CConfigPageBase::GetDescription() {
 }
 
 IVaneElement* CConfigPageBase::Control(WORD id) const {
-  for (std::size_t i = 0; i < m_fields.size(); ++i) {
-    if (m_fields[i].controlId == id) return m_controls[i].Get();
-  }
-  zel::ComPtr<IVaneElement> child;
-  if (!m_root || m_root->FindChild(id, FALSE, child.Put()) != S_OK) return nullptr;
-  return child.Get();  // the page root keeps its children
+  return m_binding.Control(id).Get();  // the page root keeps its elements
 }
 
 int CConfigPageBase::Apply() {
@@ -81,11 +51,12 @@ int CConfigPageBase::Apply() {
     ShowMessageBox(zel::msg::kMsg214, zel::msg::kWindowTitle, 0, zel::msg::kOkButton, nullptr);
     // The lock may be another wizard's: with no worker of ours to enable them at its end, the
     // buttons would stay disabled for good.
-    if (zel::RunningApplyWorkers() == 0 && m_mainWindow != nullptr) m_mainWindow->EnableButtons();
+    if (zel::RunningApplyWorkers() == 0) zel::SetMainButtonsEnabled(true);
     return 1;
   }
-  zel::ApplyJob job{m_fields, m_controls, Steps(),
-                    m_mainWindow != nullptr ? m_mainWindow->CurrentRole() : GetServerType()};
+  const int selectedRole = zel::MainWindowCurrentRole();
+  zel::ApplyJob job{m_binding.Fields(), m_binding.Controls(), Steps(),
+                    selectedRole != 0 ? selectedRole : GetServerType()};
   if (!zel::StartApplyWorker(std::move(job))) {
     zel::SetMainStatusText(zel::msg::kApplyFailed);
     zel::NotifyApplyFinished(1, 0);
@@ -96,8 +67,6 @@ int CConfigPageBase::Apply() {
 
 namespace zel {
 
-void ReportPageBuildFailure(CMainDlg* mainWindow, const std::wstring& error) {
-  if (mainWindow != nullptr) mainWindow->SetStatusText(error.c_str());
-}
+void ReportPageBuildFailure(const std::wstring& error) { SetMainStatusText(error); }
 
 }  // namespace zel

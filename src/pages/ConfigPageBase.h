@@ -1,26 +1,43 @@
 #pragma once
-// What every role page does behind IConfigPage: it builds its page file under the main window's
-// page host, finds its fields' controls among the page root's children, numbers them for the
-// keyboard in the order it lists them, fills them from the store, shows and hides itself, gives
-// its role's description, and on Apply takes the apply lock and starts its worker with the steps
-// it states. A page class gives its role value, its field list and its steps; nothing else.
+// What every role page does behind IConfigPage: it builds its role's page file (from the role
+// table, config/RoleTable.h) under the main window's page host, binds it (pages/PageBinding.h:
+// controls, keyboard order, filling, enabling rules, event table), shows and hides itself, gives
+// its role's description, and on Apply takes the apply lock and starts a worker with the steps it
+// states. A page class gives its role value, its tables and its steps; nothing else. It reaches
+// the main window only through ui/MainWindowServices.h.
 //
-//   class CConfigUpdatePage final : public CConfigPageBase {
+//   // ConfigLogPage.h
+//   class CConfigLogPage final : public CConfigPageBase {
 //    public:
-//     CConfigUpdatePage(CMainDlg* mainWindow, IVaneElement* pageHost)
-//         : CConfigPageBase(mainWindow, pageHost, 3, kFields) {}
+//     explicit CConfigLogPage(IVaneElement* pageHost);
 //    protected:
 //     zel::ApplySteps Steps() const override;
+//    private:
+//     void OnSpeedToggled();                        // an event handler: runs once per press
 //   };
+//   // ConfigLogPage.cpp
+//   constexpr PageField kFields[] = {Endpoint(1401, ...), CheckBox(1407, keys::kSpeedLimit, L"0"),
+//                                    List(1405, keys::kBegin, L"0", &HoursOfDay), Number(1408, ...)};
+//   const EnablingRule kRules[] = {EnabledBy(1407, {1408, 1421, 1422})};
+//   constexpr EventEntry<CConfigLogPage> kEvents[] = {{1407, &CConfigLogPage::OnSpeedToggled}};
+//   CConfigLogPage::CConfigLogPage(IVaneElement* pageHost)
+//       : CConfigPageBase(pageHost, kLogCacheRole, {kFields, BindEvents(this, kEvents), kRules}) {}
+//   ApplySteps CConfigLogPage::Steps() const {
+//     return {Check(NotLoopback(1401), L"管理服务器地址不能为本机地址！"), ...,
+//             StopWhenNothingChanged(IsSet(g_dialogChanged)),   // a dialog-shared value, copied now
+//             ..., ApplyRoleSettings(ApplyIndex())};
+//   }
+//
+// The handlers in the event table run only after construction (on later presses), so binding
+// `this` of the page under construction is safe.
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "pages/ApplyContext.h"
-#include "pages/ConfigPage.h"
+#include "pages/PageBinding.h"
+#include "ui/ConfigPage.h"
 #include "vane/Vane.h"
 
-class CMainDlg;
 struct RoleInfo;
 
 class CConfigPageBase : public IConfigPage {
@@ -39,26 +56,24 @@ class CConfigPageBase : public IConfigPage {
   bool Built() const { return static_cast<bool>(m_root); }
   const std::wstring& BuildError() const { return m_buildError; }
   IVaneElement* Root() const { return m_root.Get(); }
-  // A field's control, or another direct child of the page root; null when absent.
+  // Any control of the page by id (all descendants of the root); null when absent.
   IVaneElement* Control(WORD id) const;
-  CMainDlg* MainWindow() const { return m_mainWindow; }
+  zel::PageBinding& Binding() { return m_binding; }
 
  protected:
-  // Builds the role's page file under `pageHost`, hidden, and fills the fields from the store.
-  CConfigPageBase(CMainDlg* mainWindow, IVaneElement* pageHost, int serverType, zel::PageFields fields);
+  // Builds the role's page file under `pageHost`, hidden, and binds it.
+  CConfigPageBase(IVaneElement* pageHost, int serverType, zel::PageSpec spec);
 
-  // The page's apply steps, in its order; asked on the UI thread each time Apply starts a worker.
+  // The page's apply steps, in its order; asked on the UI thread each time Apply starts a
+  // worker, so values captured here (a dialog-shared value, say) are those of that moment.
   virtual zel::ApplySteps Steps() const = 0;
+  // The role's index for ApplyRoleSettings, from the role table.
+  int ApplyIndex() const;
 
  private:
-  void Build(IVaneElement* pageHost);
-  void Fill();
-
-  CMainDlg* m_mainWindow;
   const RoleInfo* m_role;
-  zel::PageFields m_fields;
   zel::ComPtr<IVaneElement> m_root;
-  std::vector<zel::ComPtr<IVaneElement>> m_controls;  // one per field
+  zel::PageBinding m_binding;
   std::wstring m_buildError;
 };
 
@@ -66,15 +81,15 @@ namespace zel {
 
 // Makes a page; null (with the reason in the status line) when its page file cannot be built.
 template <class Page>
-std::shared_ptr<IConfigPage> MakeConfigPage(CMainDlg* mainWindow, IVaneElement* pageHost);
+std::shared_ptr<IConfigPage> MakeConfigPage(IVaneElement* pageHost);
 
-void ReportPageBuildFailure(CMainDlg* mainWindow, const std::wstring& error);
+void ReportPageBuildFailure(const std::wstring& error);
 
 template <class Page>
-std::shared_ptr<IConfigPage> MakeConfigPage(CMainDlg* mainWindow, IVaneElement* pageHost) {
-  auto page = std::make_shared<Page>(mainWindow, pageHost);
+std::shared_ptr<IConfigPage> MakeConfigPage(IVaneElement* pageHost) {
+  auto page = std::make_shared<Page>(pageHost);
   if (page->Built()) return page;
-  ReportPageBuildFailure(mainWindow, page->BuildError());
+  ReportPageBuildFailure(page->BuildError());
   return nullptr;
 }
 

@@ -1,8 +1,10 @@
 #include "pages/ConfigUpdatePage.h"
 
 #include "config/ConfigKeys.h"
-#include "config/Messages.h"
+#include "app/StringTable.h"
+#include "config/RoleTable.h"
 #include "pages/ApplySteps.h"
+#include "pages/PageMessages.h"
 
 namespace {
 
@@ -21,8 +23,7 @@ constexpr PageField kFields[] = {
 
 }  // namespace
 
-CConfigUpdatePage::CConfigUpdatePage(CMainDlg* mainWindow, IVaneElement* pageHost)
-    : CConfigPageBase(mainWindow, pageHost, 3, kFields) {}
+CConfigUpdatePage::CConfigUpdatePage(IVaneElement* pageHost) : CConfigPageBase(pageHost, kUpgradeRole, {kFields}) {}
 
 zel::ApplySteps CConfigUpdatePage::Steps() const {
   return {
@@ -40,6 +41,6 @@ zel::ApplySteps CConfigUpdatePage::Steps() const {
           WriteEntry(keys::kCommunicationPort, kCommunicationPort),
           WriteValue(keys::kSvrSelfListenAddr, L"0.0.0.0"),
       }),
-      ApplyRoleSettings(2),
+      ApplyRoleSettings(ApplyIndex()),
   };
 }

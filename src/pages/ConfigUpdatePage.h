@@ -9,7 +9,7 @@ class CConfigUpdatePage final : public CConfigPageBase {
   static constexpr WORD kCommunicationPort = 1302;   // this server's
   static constexpr WORD kManagementCommPort = 1303;  // the management server's
 
-  CConfigUpdatePage(CMainDlg* mainWindow, IVaneElement* pageHost);
+  explicit CConfigUpdatePage(IVaneElement* pageHost);
 
  protected:
   zel::ApplySteps Steps() const override;

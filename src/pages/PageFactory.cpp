@@ -1,11 +1,12 @@
 #include "pages/PageFactory.h"
 
+#include "config/RoleTable.h"
 #include "pages/ConfigPageBase.h"
 #include "pages/ConfigUpdatePage.h"
 
-std::shared_ptr<IConfigPage> CreateConfigPage(int role, CMainDlg* mainWindow, IVaneElement* pageHost) {
+std::shared_ptr<IConfigPage> CreateConfigPage(int role, IVaneElement* pageHost) {
   switch (role) {
-    case 3: return zel::MakeConfigPage<CConfigUpdatePage>(mainWindow, pageHost);
+    case zel::kUpgradeRole: return zel::MakeConfigPage<CConfigUpdatePage>(pageHost);
     default: return nullptr;
   }
 }

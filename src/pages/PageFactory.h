@@ -2,11 +2,9 @@
 // The main window's page factory: the page of a role value, built under the page host.
 #include <memory>
 
-#include "pages/ConfigPage.h"
+#include "ui/ConfigPage.h"
 #include "vane/Vane.h"
-
-class CMainDlg;
 
 // Null for a role without a page (outside 1 to 6, or not built yet) and for a page whose page
 // file cannot be built.
-std::shared_ptr<IConfigPage> CreateConfigPage(int role, CMainDlg* mainWindow, IVaneElement* pageHost);
+std::shared_ptr<IConfigPage> CreateConfigPage(int role, IVaneElement* pageHost);

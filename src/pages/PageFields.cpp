@@ -2,18 +2,46 @@
 
 #include "config/AddressChecks.h"
 #include "config/ConfigStore.h"
+#include "config/PortProbe.h"
+#include "pages/PageText.h"
 
 namespace zel {
+namespace {
 
-std::wstring StoredFieldText(const PageField& field) {
+std::wstring StoredText(const PageField& field, const StoredShape& shape) {
   if (field.key == nullptr) return {};
-  if (field.kind == FieldKind::kCheckBox) {
-    return std::to_wstring(ReadConfigInt(field.key, ReadDecimal(field.defaultText)));
+  if (field.kind == FieldKind::kCheckBox || field.kind == FieldKind::kNumber) {
+    const int value = ReadConfigInt(field.key, ReadDecimal(shape.defaultText));
+    if (field.kind == FieldKind::kCheckBox) return value != 0 ? L"1" : L"0";
+    return std::to_wstring(value);
   }
-  std::wstring text =
-      field.hostWithoutSemicolons ? ReadConfigHost(field.key, field.defaultText) : ReadConfigString(field.key, field.defaultText);
-  if (field.portKey != nullptr) text += L":" + ReadConfigString(field.portKey, field.portDefault);
-  return text;
+  std::wstring text = shape.hostWithoutSemicolons ? ReadConfigHost(field.key, shape.defaultText)
+                                                  : ReadConfigString(field.key, shape.defaultText);
+  if (field.portKey == nullptr) return text;
+  if (text.empty() && shape.emptyWithoutHost) return {};
+  return text + L":" + ReadConfigString(field.portKey, field.portDefault);
 }
+
+}  // namespace
+
+std::wstring ShownFieldText(const PageField& field) { return StoredText(field, field.shown); }
+
+std::wstring StoredFieldText(const PageField& field) { return StoredText(field, field.compared); }
+
+bool FieldChanged(const PageField& field, const std::wstring& entry, const std::wstring& stored) {
+  switch (field.kind) {
+    case FieldKind::kNumber: return ReadDecimal(entry) != ReadDecimal(stored);
+    case FieldKind::kCheckBox: return (ReadDecimal(entry) != 0) != (ReadDecimal(stored) != 0);
+    default: return !EqualsNoCase(entry, stored);
+  }
+}
+
+std::vector<std::wstring> HoursOfDay() {
+  std::vector<std::wstring> hours;
+  for (int hour = 0; hour < 24; ++hour) hours.push_back(std::to_wstring(hour));
+  return hours;
+}
+
+std::vector<std::wstring> LocalAddresses() { return ::GetLocalAddresses(); }
 
 }  // namespace zel

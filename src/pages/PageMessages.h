@@ -13,10 +13,28 @@ inline constexpr wchar_t kDetectingQueue[] = L"正在检测队列服务器信息
 inline constexpr wchar_t kQueueInvalid[] = L"检测发现队列服务器信息无效！";
 inline constexpr wchar_t kDetectingReportDatabase[] = L"正在检测报表数据库信息有效性，请稍候……";
 inline constexpr wchar_t kReportDatabaseInvalid[] = L"检测发现报表数据库信息无效！";
+inline constexpr wchar_t kDetectingSuiteDatabase[] = L"正在检测晨枢数据库信息有效性，请稍候……";
+inline constexpr wchar_t kSuiteDatabaseInvalid[] = L"检测发现晨枢数据库信息无效！";
+inline constexpr wchar_t kDetectingUpstream[] = L"正在检测上级服务器信息有效性，请稍候……";
+inline constexpr wchar_t kUpstreamInvalid[] = L"检测发现上级服务器信息无效！";
+inline constexpr wchar_t kDetectingReportServer[] = L"正在检测报表服务器信息有效性，请稍候……";
+inline constexpr wchar_t kReportServerInvalid[] = L"检测发现报表服务器信息无效！";
+inline constexpr wchar_t kDetectingAppReportServer[] = L"正在检测高级配置-报表服务器，请稍候……";
+inline constexpr wchar_t kAppReportServerInvalid[] = L"检测发现高级配置-报表服务器信息无效！";
+inline constexpr wchar_t kPasswordFailed[] = L"设置超级管理员密码失败！";
 
 inline constexpr wchar_t kApplyingSettings[] = L"开始启用最新设置，请稍候……";
 inline constexpr wchar_t kApplyFailed[] = L"启用新配置失败！";
 inline constexpr wchar_t kConsoleAddressFailed[] = L"设置控制台地址失败！";
+
+// A host:port entry whose form is wrong, one text per field.
+inline constexpr wchar_t kManagementFormatError[] = L"管理服务器信息格式错误(IP:Port)。";
+inline constexpr wchar_t kDatabaseFormatError[] = L"数据库信息格式错误(IP:Port)。";
+inline constexpr wchar_t kSuiteDatabaseFormatError[] = L"晨枢数据库信息格式错误(IP:Port)。";
+inline constexpr wchar_t kCacheFormatError[] = L"缓存服务器信息格式错误(IP:Port)。";
+inline constexpr wchar_t kQueueFormatError[] = L"队列服务器信息格式错误(IP:Port)。";
+inline constexpr wchar_t kReportDatabaseFormatError[] = L"报表数据库信息格式错误(IP:Port)。";
+inline constexpr wchar_t kUpstreamFormatError[] = L"上级服务器信息格式错误(IP:Port)。";
 
 // An entry of the page could not be read through the engine.
 inline constexpr wchar_t kEntryUnreadable[] = L"读取页面输入项失败，请重新打开配置向导后再试。";

@@ -1,11 +1,23 @@
 #pragma once
-// A process-wide value that a dialog or page sets on the UI thread while an apply worker reads
-// (and may reset) it: every access takes the value's own lock, and readers get a copy.
+// A process-wide value that a page and its dialog share: the dialog sets it on the UI thread, the
+// page's steps copy it when Apply makes them, and a step may reset it from the worker. Every
+// access takes the value's own lock, and readers get a copy.
 //
-//   zel::SharedValue<std::wstring> g_reportServerAddress{L"127.0.0.1"};
-//   g_reportServerAddress.Set(text);                        // UI thread
-//   const std::wstring address = g_reportServerAddress.Get();  // worker
-//   if (g_advancedChanged.Exchange(false)) ...              // read and reset in one step
+// Each page/dialog pair declares its values in one small header of its own, so that the page,
+// the dialog and their tests name the same objects (static storage: they outlive any page,
+// dialog or worker):
+//
+//   // pages/ControlPageShared.h
+//   namespace zel::control {
+//   inline SharedValue<std::wstring> reportServerAddress{L"127.0.0.1"};
+//   inline SharedValue<int> advancedChanged{0};
+//   // Puts every value back to its initial one (tests).
+//   inline void ResetSharedForTests() { reportServerAddress.Reset(); advancedChanged.Reset(); }
+//   }
+//
+//   control::reportServerAddress.Set(text);                // the dialog, UI thread
+//   Detect(kReportServerAddress, ValueOf(control::reportServerAddress))  // a step (ApplySteps.h)
+//   Assign(control::advancedChanged, 0)                    // a step resetting it in the worker
 #include <mutex>
 #include <utility>
 
@@ -15,7 +27,7 @@ template <class T>
 class SharedValue {
  public:
   SharedValue() = default;
-  explicit SharedValue(T initial) : value_(std::move(initial)) {}
+  explicit SharedValue(T initial) : initial_(initial), value_(std::move(initial)) {}
   SharedValue(const SharedValue&) = delete;
   SharedValue& operator=(const SharedValue&) = delete;
 
@@ -32,8 +44,11 @@ class SharedValue {
     std::lock_guard lock(mutex_);
     return std::exchange(value_, std::move(value));
   }
+  // Back to the value it was made with (tests start from it).
+  void Reset() { Set(initial_); }
 
  private:
+  const T initial_{};
   mutable std::mutex mutex_;
   T value_{};
 };

@@ -1,6 +1,7 @@
 #include "ui/ApplyOutcome.h"
 
-#include "config/Messages.h"
+#include "app/StringTable.h"
+#include "config/RoleTable.h"
 
 namespace zel {
 
@@ -25,14 +26,8 @@ ApplyOutcome DescribeApplyOutcome(int code, int detail, bool qrImageExists) {
 }
 
 const wchar_t* RoleEnableWord(int role) {
-  switch (role) {
-    case 2: return L"app";
-    case 3: return L"download";
-    case 4: return L"logcache";
-    case 5: return L"report";
-    case 6: return L"log";
-    default: return L"web";
-  }
+  const RoleInfo* row = FindRole(role);
+  return row != nullptr ? row->enableWord : FindRole(kManagementRole)->enableWord;
 }
 
 }  // namespace zel

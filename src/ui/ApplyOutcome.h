@@ -18,8 +18,8 @@ struct ApplyOutcome {
 // `qrImageExists` matters only for code 0 with detail 111 (the password step wrote the image).
 ApplyOutcome DescribeApplyOutcome(int code, int detail, bool qrImageExists);
 
-// The `enable` word of a role value: 2 "app", 3 "download", 4 "logcache", 5 "report", 6 "log",
-// anything else "web".
+// The `enable` word of a role value (config/RoleTable.h); a value without a row gets the
+// management server's, "web".
 const wchar_t* RoleEnableWord(int role);
 
 }  // namespace zel

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "config/ConfigStore.h"
-#include "config/Messages.h"
+#include "app/StringTable.h"
+#include "config/RoleTable.h"
 #include "deploy/DeployOperations.h"
 #include "platform/Bstr.h"
 #include "platform/Paths.h"
@@ -64,13 +65,17 @@ LRESULT CMainDlg::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
   m_loop = zel::AppModule().GetMessageLoop();
   if (m_loop != nullptr) m_loop->AddIdleHandler(this);
   ModifyStyle(0, 0x800);
+  // Published first: a page made during the set-up reaches the status line through the services.
+  zel::PublishMainWindow(this, m_hWnd);
   // A window without its content is of no use: the creation fails and the program ends.
-  if (!InitEngine()) return -1;
+  if (!InitEngine()) {
+    zel::WithdrawMainWindow(this);
+    return -1;
+  }
   CenterWindow();
   SetWindowText(zel::msg::kWindowTitle);
   // The pages show the defaults for a store that cannot be read: say that they are not stored.
   if (const auto problem = zel::ConfigStoreReadProblem()) ShowStatusText(*problem);
-  zel::PublishMainWindow(this, m_hWnd);
   zel::SetRestoreMainWindowHook(&RestoreMainWindow);
   return 1;
 }
@@ -132,8 +137,7 @@ bool CMainDlg::BindControls() {
 
 bool CMainDlg::InitRoleList() {
   if (m_roleNames.empty()) {
-    m_roleNames = {{1, zel::msg::kMsg202}, {2, zel::msg::kMsg203}, {3, zel::msg::kMsg204},
-                   {4, zel::msg::kMsg220}, {5, zel::msg::kMsg226}, {6, zel::msg::kMsg228}};
+    for (const RoleInfo& role : zel::Roles()) m_roleNames[role.serverType] = role.name;
   }
   zel::ComPtr<IVaneElement> host = Child(m_rolePanel.Get(), kRoleSelectorId, FALSE);
   if (!host) return false;
@@ -168,7 +172,7 @@ void CMainDlg::SwitchPage(int role) {
   m_currentRole = role;
   auto it = m_pages.find(role);
   if (it == m_pages.end() && m_factory) {
-    if (std::shared_ptr<IConfigPage> page = m_factory(role, this, pageHost.Get())) {
+    if (std::shared_ptr<IConfigPage> page = m_factory(role, pageHost.Get())) {
       // Through the published window: a page (or its worker) may call it when this is gone.
       page->m_quitCallback = [](int code) { zel::QuitMainWindow(code); };
       it = m_pages.emplace(role, std::move(page)).first;

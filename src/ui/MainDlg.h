@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "pages/ConfigPage.h"
+#include "ui/ConfigPage.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/WindowImpl.h"
 #include "ui/Adviser.h"
@@ -23,9 +23,9 @@ class CMainDlg : public zel::VaneEventSink,
                  public CWindowImpl<CMainDlg, CWindow, CMainDlgTraits>,
                  public CIdleHandler {
  public:
-  // Makes the page of a role under the page host; null for a role without a page.
-  using PageFactory =
-      std::function<std::shared_ptr<IConfigPage>(int role, CMainDlg* mainWindow, IVaneElement* pageHost)>;
+  // Makes the page of a role under the page host; null for a role without a page. Pages reach
+  // the window only through ui/MainWindowServices.h, never through this class.
+  using PageFactory = std::function<std::shared_ptr<IConfigPage>(int role, IVaneElement* pageHost)>;
 
   static constexpr WORD kRolePanelId = 1000;
   static constexpr WORD kDescriptionId = 1003;

@@ -2,7 +2,7 @@
 // end of the program.
 #include "app/InstallPaths.h"
 #include "config/ConfigStore.h"
-#include "config/Messages.h"
+#include "app/StringTable.h"
 #include "deploy/DeployOperations.h"
 #include "platform/FileOps.h"
 #include "platform/Paths.h"

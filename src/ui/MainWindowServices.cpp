@@ -87,6 +87,12 @@ void SetMainButtonsEnabled(bool enabled) {
   WithWindow([&](CMainDlg& window) { window.SetButtonsEnabled(enabled); });
 }
 
+int MainWindowCurrentRole() {
+  int role = 0;
+  WithWindow([&](CMainDlg& window) { role = window.CurrentRole(); });
+  return role;
+}
+
 LRESULT NotifyApplyFinished(int code, int detail) {
   HWND window = g_handle.load();
   if (window == nullptr) return 0;

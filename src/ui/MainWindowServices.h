@@ -35,6 +35,8 @@ bool RunOnUiThread(const std::function<void()>& call);
 int SetMainStatusText(std::wstring_view text);
 // Back and Apply disabled or enabled again.
 void SetMainButtonsEnabled(bool enabled);
+// The role value shown or last chosen in the main window; 0 when there is no main window.
+int MainWindowCurrentRole();
 
 // Sends the notification to the published window and waits until it is handled (the outcome
 // box included). The window's answer; 0 when there is no window.

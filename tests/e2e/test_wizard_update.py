@@ -1,5 +1,6 @@
 """The wizard end to end on a sandbox installation with the simulated suite: the upgrade server
-role, driven with the keys of docs/KEYBOARD.md on a real terminal."""
+role, driven with the keys of docs/KEYBOARD.md on a real terminal, for whole paths. Each check of
+the page, one row each, is in the page's table (tests/unit/pages/UpgradePageTest.cpp)."""
 
 import os
 import socket
@@ -14,14 +15,8 @@ PAGE = "第二步：升级服务器配置"
 OK_BUTTON = "确定"
 SUCCESS = "配置成功！"
 FAILURE = "配置失败！"
-NOTHING_CHANGED = "您输入的设置参数与当前配置完全相同"
 
-LOOPBACK_REFUSED = "管理服务器IP地址不能指定为本机地址(127.0.0.1)。"
-FORMAT_ERROR = "管理服务器信息格式错误(IP:Port)。"
 PORT_INVALID = "通信端口超出有效范围(1-65535)或已被使用，请修改。"
-MANAGEMENT_PORT_INVALID = "管理服务器通信端口超出有效范围(1-65535)，请修改。"
-MANAGEMENT_UNREACHABLE = "检测发现管理服务器信息无效！"
-APPLY_FAILED = "启用新配置失败！"
 STORE_WRITE_FAILED = "写入配置文件失败，请检查 configure.DATA 的权限和磁盘空间。"
 
 MANAGEMENT = "127.0.0.2:8080"  # the page refuses 127.0.0.1
@@ -108,51 +103,6 @@ class UpgradeServer(unittest.TestCase):
             "call configure enable setting: cmd =  --set=download, result = 0",
             "call deploy restart service: cmd =  restart-services, result = 0"])
 
-    def test_each_failed_check_or_test_stops_before_anything_is_written(self):
-        valid = (MANAGEMENT, "80", "80")  # management, its communication port, this server's port
-        cases = [
-            # what differs from the valid entries, scenario, status
-            ({0: "127.0.0.1:8080"}, None, LOOPBACK_REFUSED),
-            ({0: "10.0.0.2"}, None, FORMAT_ERROR),
-            ({0: "10.0.0.2:0"}, None, PORT_INVALID),
-            ({1: "0"}, None, MANAGEMENT_PORT_INVALID),
-            ({1: "65536"}, None, MANAGEMENT_PORT_INVALID),
-            ({2: "70000"}, None, PORT_INVALID),
-            ({}, "deploy.exe assert-web * => exit 1\n* => exit 0\n", MANAGEMENT_UNREACHABLE),
-        ]
-        t = self.start()
-        before = self.sandbox.store_text()
-        for changes, scenario, status in cases:
-            entries = [changes.get(i, text) for i, text in enumerate(valid)]
-            with self.subTest(entries=entries, status=status):
-                self.sandbox.reset(store=before[len("[CONFIGURE]\n"):], scenario=scenario or "* => exit 0\n")
-                self.open_page(t)
-                self.fill(t, *entries)
-                box = self.apply(t)
-                self.assertIn(FAILURE, box)
-                self.assertIn(status, t.screen())  # the reason stays in the status line
-                self.assertEqual(self.sandbox.store_text(), before)
-                tools = [c for c in self.sandbox.calls() if c[1][0] != "assert-web"]
-                self.assertEqual(tools, [])  # nothing but the service test ran
-                t.send("M-b")  # back to the role panel: the page shows its first entry next time
-                t.wait_for(PANEL)
-        t.send("C-q")
-        self.assertEqual(t.wait_exit(), 2)
-
-    def test_a_failed_apply_keeps_the_new_values_and_stops_at_the_failed_tool(self):
-        self.sandbox.reset(scenario="configure.exe * => exit 3\n* => exit 0\n")
-        t = self.start()
-        self.open_page(t)
-        self.fill(t, management=MANAGEMENT)
-        self.assertIn(FAILURE, self.apply(t))
-        t.wait_for(APPLY_FAILED)
-        self.assertEqual(self.sandbox.calls(), APPLIED_TOOLS[:3])
-        self.assertIn(("web_ip", "127.0.0.2"), self.sandbox.store())
-        self.assertNotIn("enable", dict(self.sandbox.store()))
-        self.assertEqual(self.sandbox.run_log()[-1], "call configure enable setting: cmd =  --set=download, result = 3")
-        t.send("C-q")
-        self.assertEqual(t.wait_exit(), 2)
-
     def test_a_store_that_cannot_be_written_fails_before_the_settings_are_applied(self):
         store = self.sandbox.store_path
         os.remove(store)
@@ -164,17 +114,6 @@ class UpgradeServer(unittest.TestCase):
         self.assertIn(FAILURE, self.apply(t))
         t.wait_for(STORE_WRITE_FAILED)
         self.assertEqual(self.sandbox.calls(), APPLIED_TOOLS[:2])  # no configure, no restart
-        t.send("C-q")
-        self.assertEqual(t.wait_exit(), 2)
-
-    def test_nothing_changed_is_reported_without_running_anything(self):
-        stored = "servertype=3\nweb_ip=127.0.0.2\nweb_port=8080\nup_server_port=80\ncommunication_port=80\n"
-        self.sandbox.reset(store=stored)
-        t = self.start()
-        self.open_page(t)
-        self.assertIn(NOTHING_CHANGED, self.apply(t))
-        self.assertEqual(self.sandbox.calls(), [])
-        self.assertEqual(self.sandbox.store_text(), "[CONFIGURE]\n" + stored)
         t.send("C-q")
         self.assertEqual(t.wait_exit(), 2)
 

@@ -39,6 +39,9 @@ inline constexpr IID DIID_Ivane_events = {
 // dispid 2: (UINT value, UINT index, IDispatch* sender) -> UINT. A list row raises it when it is
 //   chosen (click, or Enter in the open list) with VANE_VALUE_CLICKED set in `value` and the
 //   row's position in its list as `index`.
+// Only input raises events: changes made by code (SetText, SetChecked, ModifyStyle, SetTabOrder,
+//   SetVisualState, CloseDropDown, a combo box's text set by its owner) raise none, so an owner
+//   that fills its controls runs none of its own handlers.
 // Arguments arrive in reverse order in DISPPARAMS (rgvarg[0] is the sender), as VT_UI4 values
 // and a VT_DISPATCH sender: the element's IVaneElement pointer (compare it as IDispatch*).
 constexpr DISPID VANE_DISPID_MESSAGE = 1;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "config/AddressChecks.h"
-#include "config/Messages.h"
+#include "app/StringTable.h"
 
 TEST(AddressChecks, DecimalReadingLikeWcstol) {
   struct Case { const wchar_t* text; std::int32_t value; };

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "config/Messages.h"
+#include "app/StringTable.h"
 #include "deploy/DeployOperations.h"
 #include "platform/Strings.h"
 

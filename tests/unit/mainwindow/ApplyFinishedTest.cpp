@@ -4,7 +4,7 @@
 
 #include "WizardFixture.h"
 #include "app/InstallPaths.h"
-#include "config/Messages.h"
+#include "app/StringTable.h"
 #include "deploy/DeployOperations.h"
 #include "platform/FileOps.h"
 #include "platform/Paths.h"

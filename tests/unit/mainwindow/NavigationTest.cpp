@@ -3,7 +3,7 @@
 
 #include "WizardFixture.h"
 
-#include "config/Messages.h"
+#include "app/StringTable.h"
 #include "pages/ConfigUpdatePage.h"
 #include "platform/Strings.h"
 #include "ui/MainWindowServices.h"
@@ -137,7 +137,7 @@ TEST_F(WizardTest, TheLoopEndsWithTheCodeOfTheWayOut) {
     SCOPED_TRACE(c.way);
     WriteStore("servertype=4\n");
     std::shared_ptr<QuittingPage> page;
-    Open([&](int role, CMainDlg*, IVaneElement*) -> std::shared_ptr<IConfigPage> {
+    Open([&](int role, IVaneElement*) -> std::shared_ptr<IConfigPage> {
       if (role != 4) return nullptr;
       page = std::make_shared<QuittingPage>();
       return page;

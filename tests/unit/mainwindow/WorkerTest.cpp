@@ -5,7 +5,7 @@
 
 #include "WizardFixture.h"
 #include "config/ConfigKeys.h"
-#include "config/Messages.h"
+#include "app/StringTable.h"
 #include "deploy/DeployOperations.h"
 #include "pages/ApplySteps.h"
 #include "pages/ApplyWorker.h"
@@ -17,7 +17,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr zel::PageField kOneField[] = {zel::Value(1301, zel::keys::kWebPort, L"8080")};
+const std::vector<zel::PageField> kOneField = {zel::Value(1301, zel::keys::kWebPort, L"8080")};
 
 class WorkerTest : public WizardTest {
  protected:

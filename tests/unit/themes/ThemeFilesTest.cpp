@@ -87,3 +87,20 @@ TEST_F(ThemeFiles, ThemeFilesLoadAndTheIconIsAPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// The field lists of the pages and dialogs number their controls for the keyboard; a `tab=` in
+// their page files would be a second source that could disagree.
+TEST(ThemeFileText, PageAndDialogFilesLeaveTheKeyboardOrderToTheirFieldLists) {
+  for (const char* name : {"ConfigControlPage_tools.xml", "ConfigAppPage.xml", "ConfigUpdatePage.xml",
+                           "ConfigLogPage.xml", "ConfigReportPage.xml", "ConfigLogAnalyzedPage.xml",
+                           "ConfigControlPage2.xml", "ConfigAppPage2.xml", "ReplaceCert.xml"}) {
+    std::ifstream in(std::string(ZEL_THEME_DIR) + "/" + name);
+    ASSERT_TRUE(in) << name;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find(" tab="), std::string::npos) << name;
+  }
+}
+
+}  // namespace

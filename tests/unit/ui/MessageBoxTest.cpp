@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/InstallPaths.h"
-#include "config/Messages.h"
+#include "app/StringTable.h"
 #include "ui/MessageBox.h"
 
 namespace {

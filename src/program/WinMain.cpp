@@ -1,4 +1,4 @@
-#include "app/program/WinMain.h"
+#include "program/WinMain.h"
 
 #include <cstdio>
 #include <string>

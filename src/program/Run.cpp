@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "app/program/WinMain.h"
+#include "program/WinMain.h"
 #include "deploy/DeployOperations.h"
 #include "pages/PageFactory.h"
 #include "platform/NamedMutex.h"

@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/program/WinMain.h"
+#include "program/WinMain.h"
 #include "pages/ApplyWorker.h"
 #include "platform/Strings.h"
 #include "platform/window/WinWindows.h"

@@ -1,6 +1,8 @@
 #pragma once
-// The wizard's user-visible texts: the string table (ids 201 to 232) and the format-error texts
-// that the role pages attach to a failed address check.
+// The program's string table (ids 201 to 232): the window title, the role names and
+// descriptions, the buttons, and the messages that the main window, the pages and the password
+// rule share. Any layer from the application shell up may quote it; texts that only the role
+// pages use live in pages/PageMessages.h.
 namespace zel::msg {
 
 inline constexpr wchar_t kMsg201[] = L"Zel晨枢 - 服务端配置工具";
@@ -56,14 +58,5 @@ inline constexpr const wchar_t* kManagementCommPortInvalid = kMsg219;
 inline constexpr const wchar_t* kUpstreamAddressInvalid = kMsg222;
 inline constexpr const wchar_t* kReportPortInvalid = kMsg223;
 inline constexpr const wchar_t* kUpstreamPortInvalid = kMsg230;
-
-// A host:port entry whose form is wrong, one text per field.
-inline constexpr wchar_t kManagementFormatError[] = L"管理服务器信息格式错误(IP:Port)。";
-inline constexpr wchar_t kDatabaseFormatError[] = L"数据库信息格式错误(IP:Port)。";
-inline constexpr wchar_t kSuiteDatabaseFormatError[] = L"晨枢数据库信息格式错误(IP:Port)。";
-inline constexpr wchar_t kCacheFormatError[] = L"缓存服务器信息格式错误(IP:Port)。";
-inline constexpr wchar_t kQueueFormatError[] = L"队列服务器信息格式错误(IP:Port)。";
-inline constexpr wchar_t kReportDatabaseFormatError[] = L"报表数据库信息格式错误(IP:Port)。";
-inline constexpr wchar_t kUpstreamFormatError[] = L"上级服务器信息格式错误(IP:Port)。";
 
 }  // namespace zel::msg

@@ -1,0 +1,44 @@
+#pragma once
+// One fixture for every page's table: the main window on the headless display over a sandbox
+// staged with the simulated suite. A row says what goes in (the store, the simulator's scenario,
+// the entries typed over what the page shows) and what comes out (the result code, the status
+// line, keys of the store afterwards, the tools called, in order). A page's test is its rows:
+//
+//   const PageRow kRows[] = {
+//       {"loopback refused", "servertype=3\n", "", {{1301, L"127.0.0.1:8080"}},
+//        1, msg::kMsg216, {{L"web_ip", kMissing}}, {}},
+//   };
+//   TEST_F(PageTableTest, UpgradePage) { RunRows(kUpgradeRole, kRows); }
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "unit/deploy_ops/Sandbox.h"
+#include "unit/mainwindow/WizardFixture.h"
+
+namespace zeltest {
+
+// A key that the store must not have.
+inline constexpr wchar_t kMissing[] = L"<missing>";
+
+struct PageRow {
+  const char* name;
+  std::string store;     // configure.DATA's CONFIGURE lines before (servertype included)
+  std::string scenario;  // simulator rules ahead of "every tool succeeds"
+  std::vector<std::pair<WORD, std::wstring>> entries;  // typed in; a check box takes L"1" / L"0"
+  int code;                                            // the apply's result code
+  std::wstring status;                                 // the status line afterwards
+  std::vector<std::pair<std::wstring, std::wstring>> storeAfter;  // key, value (or kMissing)
+  std::vector<zel::test::ToolCall> calls;                         // every tool call, in order
+};
+
+class PageTableTest : public WizardTest {
+ protected:
+  void SetUp() override;
+  // Each row on a fresh main window showing the page of `role`.
+  void RunRows(int role, const std::vector<PageRow>& rows);
+  // One row; the code the main window was told (-1 when no notification came).
+  void RunRow(int role, const PageRow& row);
+};
+
+}  // namespace zeltest
