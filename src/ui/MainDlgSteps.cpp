@@ -91,7 +91,8 @@ LRESULT CMainDlg::OnApplyFinished(int code, int detail) {
     answer = 1;  // the worker leaves the wizard open
   }
   m_outcome = zel::OutcomeOfApply(answer != 0 ? 1 : code, StatusText(), outcome.text != nullptr ? outcome.text : L"");
-  if (outcome.box == zel::OutcomeBox::kStandard && m_outcome.end == zel::RunEnd::Failed) {
+  // A tool or the store failed (not an entry the administrator can correct): the run log tells more.
+  if (outcome.box == zel::OutcomeBox::kStandard && (code == 1 || answer != 0)) {
     ShowFailureBox(outcome.text);
   } else if (outcome.box == zel::OutcomeBox::kStandard) {
     ShowMessageBox(outcome.text, zel::msg::kWindowTitle, 0, zel::msg::kOkButton, nullptr);

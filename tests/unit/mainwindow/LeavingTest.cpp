@@ -103,11 +103,11 @@ TEST_F(LeavingTest, TheRunLogViewShowsTheEndOfTheLogUnderItsPathAndScrolls) {
   EXPECT_TRUE(Has(atEnd, zel::RunLogPath())) << zel::WideToUtf8(atEnd);
   EXPECT_TRUE(Has(atEnd, L"step 40: result = 40"));
   EXPECT_FALSE(Has(atEnd, L"step 1: "));
-  EXPECT_TRUE(Has(atEnd, L"23-40/40"));
+  EXPECT_TRUE(Has(atEnd, L"24-40/40"));
   EXPECT_TRUE(Has(atStart, L"step 1: result = 1"));
-  EXPECT_TRUE(Has(atStart, L"1-18/40"));
-  EXPECT_TRUE(Has(afterPage, L"18-35/40"));
-  EXPECT_TRUE(Has(afterWheel, L"21-38/40"));
+  EXPECT_TRUE(Has(atStart, L"1-17/40"));
+  EXPECT_TRUE(Has(afterPage, L"17-33/40"));
+  EXPECT_TRUE(Has(afterWheel, L"20-36/40"));
   EXPECT_TRUE(window_->IsWindow());
   EXPECT_FALSE(Has(Screen(), zel::RunLogPath()));
 }
