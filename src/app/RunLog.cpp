@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/FileOps.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
 #include "platform/WideFormat.h"
@@ -22,12 +23,17 @@ RunLogState& State() {
   return *state;
 }
 
+std::wstring DefaultPath() { return zel::PathAppend(zel::ModuleFileName(), L"../ZelServerConfig.log"); }
+
+// A log far larger than a run writes is read only at its end.
+constexpr std::size_t kTailBytes = 1 << 20;
+
 void AppendLine(const std::wstring& message) {
   const zel::TimeOfDay time = zel::LocalTimeOfDay();
   RunLogState& state = State();
   std::lock_guard lock(state.mutex);
   if (!state.file.IsOpen()) {
-    if (state.path.empty()) state.path = zel::PathAppend(zel::ModuleFileName(), L"../ZelServerConfig.log");
+    if (state.path.empty()) state.path = DefaultPath();
     if (!state.file.OpenFresh(state.path)) return;
   }
   const std::wstring line =
@@ -73,6 +79,43 @@ std::string EncodeRunLogLine(std::wstring_view line) {
   while (cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80) --cut;
   bytes.resize(cut);
   return bytes;
+}
+
+std::wstring RunLogPath() {
+  RunLogState& state = State();
+  std::lock_guard lock(state.mutex);
+  return state.path.empty() ? DefaultPath() : state.path;
+}
+
+std::vector<std::wstring> ReadRunLogTail(std::size_t maxLines) {
+  std::vector<std::wstring> lines;
+  FileHandle file = FileHandle::OpenForReading(RunLogPath());
+  if (!file.IsOpen() || maxLines == 0) return lines;
+  std::string bytes;
+  char buffer[16384];
+  for (;;) {
+    const long long n = file.Read(buffer, sizeof buffer);
+    if (n <= 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    if (bytes.size() > 2 * kTailBytes) bytes.erase(0, bytes.size() - kTailBytes);
+  }
+  if (bytes.size() > kTailBytes) bytes.erase(0, bytes.size() - kTailBytes);
+  std::size_t end = bytes.size();
+  while (end > 0 && lines.size() < maxLines) {
+    // A last line without its break counts as a line; an empty tail after the last break does not.
+    std::size_t begin = bytes.rfind('\n', end - 1);
+    begin = begin == std::string::npos ? 0 : begin + 1;
+    if (begin == end && end == bytes.size()) {
+      end = begin - 1;
+      continue;
+    }
+    std::string_view line(bytes.data() + begin, end - begin);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(Utf8ToWide(line));
+    if (begin == 0) break;
+    end = begin - 1;
+  }
+  return {lines.rbegin(), lines.rend()};
 }
 
 void ResetRunLogForTests() {

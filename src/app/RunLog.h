@@ -1,8 +1,10 @@
 #pragma once
 // The trace of every suite tool the wizard starts and of its result, in ZelServerConfig.log
 // beside the program. The first line of a run replaces the previous run's log.
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/LogFile.h"
 
@@ -22,6 +24,13 @@ inline constexpr size_t kRunLogLineBytes = 1024;
 std::wstring FormatRunLogLine(int processId, int threadId, const TimeOfDay& time, std::wstring_view message);
 // The line in UTF-8, cut at a character boundary to at most 1023 bytes.
 std::string EncodeRunLogLine(std::wstring_view line);
+
+// Where this run's lines go: the file already in use, else the one the first line will open.
+std::wstring RunLogPath();
+// The last `maxLines` lines of the run log at RunLogPath(), oldest first, without their line
+// breaks, decoded as UTF-8 (Utf8ToWide). Empty when the file is missing or cannot
+// be read. Only the file's last 1 MiB is looked at. Any thread.
+std::vector<std::wstring> ReadRunLogTail(std::size_t maxLines);
 
 // Closes the log and forgets its path, so that the next line starts a new log at the path of the
 // module file name then in force.

@@ -51,3 +51,8 @@ bool CDeployOperations::ReleaseApplyMutex() {
   }
   return held != nullptr;
 }
+
+bool CDeployOperations::HoldsApplyMutex() const {
+  std::lock_guard lock(g_guard);
+  return g_applyMutex != nullptr;
+}

@@ -54,6 +54,8 @@ class CDeployOperations {
   bool IsApplyRunning();
   // Lets go of the lock that IsApplyRunning took; false when this process held none.
   bool ReleaseApplyMutex();
+  // Whether this process holds the lock (an apply of this wizard has not finished). Any thread.
+  bool HoldsApplyMutex() const;
   // Role index 0 management, 1 application, 2 upgrade, 3 log cache, 4 report, 5 log analysis.
   // `backendsChanged` and `cacheAddress` are accepted for the management page and not used.
   bool ApplyRoleSettings(int roleIndex, int backendsChanged, const std::wstring& cacheAddress,

@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -188,6 +190,45 @@ NamedMutex::~NamedMutex() {
   std::lock_guard lock(registry.mutex);
   ::close(fd_);  // drops the flock
   registry.held.erase(key_);
+}
+
+namespace {
+
+// The holder's pid of an flock on the file (dev, inode), from a /proc/locks line:
+// "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF" (waiters are marked "->" and skipped).
+int FlockHolder(std::istream& locks, dev_t dev, ino_t inode) {
+  std::string line;
+  while (std::getline(locks, line)) {
+    char kind[16] = {};
+    int pid = 0;
+    unsigned major = 0, minor = 0;
+    unsigned long long ino = 0;
+    if (std::sscanf(line.c_str(), "%*d: %15s %*s %*s %d %x:%x:%llu", kind, &pid, &major, &minor, &ino) != 5) continue;
+    if (std::string(kind) == "FLOCK" && major == ::major(dev) && minor == ::minor(dev) && ino == inode && pid > 0) {
+      return pid;
+    }
+  }
+  return 0;
+}
+
+std::string TerminalOf(int pid) {
+  char link[256] = {};
+  const std::string fd0 = "/proc/" + std::to_string(pid) + "/fd/0";
+  const ssize_t n = ::readlink(fd0.c_str(), link, sizeof link - 1);
+  if (n <= 0) return {};
+  const std::string path(link, static_cast<std::size_t>(n));
+  return path.rfind("/dev/pts/", 0) == 0 || path.rfind("/dev/tty", 0) == 0 ? path : std::string();
+}
+
+}  // namespace
+
+std::optional<MutexHolder> NamedMutex::Holder() const {
+  struct stat st {};
+  if (::stat(key_.c_str(), &st) != 0) return std::nullopt;
+  std::ifstream locks("/proc/locks");
+  const int pid = locks ? FlockHolder(locks, st.st_dev, st.st_ino) : 0;
+  if (pid <= 0) return std::nullopt;
+  return MutexHolder{pid, TerminalOf(pid)};
 }
 
 void SetNamedMutexDirectoryForTests(const std::wstring& dir) {

@@ -7,11 +7,19 @@
 // Behind each name is a lock file, locked with flock(). Its descriptor is close-on-exec: a
 // program the wizard starts never inherits, and so never keeps, a lock.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 namespace zel {
+
+// Who holds a name, as far as the system tells: the process id, and the terminal on its
+// standard input (empty when it has none or it cannot be read).
+struct MutexHolder {
+  int processId = 0;
+  std::string terminal;
+};
 
 enum class MutexScope {
   Session,  // one per login session (the audit session id; the user id where none is set)
@@ -36,6 +44,10 @@ class NamedMutex {
   NamedMutex& operator=(const NamedMutex&) = delete;
 
   bool Owns() const noexcept { return fd_ >= 0; }
+  // For an object that does not own the name: the process holding it, from the kernel's table
+  // of file locks; nothing when no process holds it now or the table cannot be read. Reads
+  // /proc, so a holder in another process-id namespace is not found.
+  std::optional<MutexHolder> Holder() const;
 
   // Only Create can make the Key.
   NamedMutex(Key, std::string key, int fd) noexcept : key_(std::move(key)), fd_(fd) {}

@@ -1,7 +1,9 @@
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "app/RunLog.h"
 #include "program/WinMain.h"
 #include "deploy/DeployOperations.h"
 #include "pages/PageFactory.h"
@@ -11,6 +13,7 @@
 #include "platform/window/WinWindows.h"
 #include "ui/AppModule.h"
 #include "ui/MainDlg.h"
+#include "ui/RunOutcome.h"
 
 namespace {
 
@@ -19,6 +22,19 @@ constexpr wchar_t kInstanceMutexName[] = L"Global//ZelServerConfigMutex";
 
 // Held until the process ends.
 std::unique_ptr<zel::NamedMutex> g_instanceMutex;
+
+void ReportLine(const std::string& text) { std::fprintf(stderr, "ZelServerConfig: %s\n", text.c_str()); }
+
+// A second start ends quietly only in the other window: here it says why it does nothing.
+std::string AnotherInstanceLine(const zel::NamedMutex& instance) {
+  std::string line = "another wizard is already running in this login session";
+  if (const std::optional<zel::MutexHolder> holder = instance.Holder()) {
+    line += " (process " + std::to_string(holder->processId);
+    if (!holder->terminal.empty()) line += " on " + holder->terminal;
+    line += ")";
+  }
+  return line + "; it is brought to the front";
+}
 
 // True when another instance runs; its window, if it has one yet, is restored and raised.
 bool AnotherInstanceRuns() {
@@ -29,20 +45,22 @@ bool AnotherInstanceRuns() {
     ShowWindow(window, SW_RESTORE);
     SetForegroundWindow(window);
   }
+  ReportLine(AnotherInstanceLine(*g_instanceMutex));
   return true;
 }
 
-void ReportLine(const std::string& text) { std::fprintf(stderr, "ZelServerConfig: %s\n", text.c_str()); }
-
 // The main window on the screen until the loop ends; the loop's result, 0 when no window.
-int ShowMainWindow(CMessageLoop& loop, int showCommand, std::wstring& error) {
+// `outcome` tells how the run ended.
+int ShowMainWindow(CMessageLoop& loop, int showCommand, std::wstring& error, zel::RunOutcome& outcome) {
   CMainDlg mainWindow(&CreateConfigPage);
   if (mainWindow.Create(nullptr) == nullptr) {
     error = mainWindow.EngineError();
     return 0;
   }
   mainWindow.ShowWindow(showCommand);
-  return loop.Run();
+  const int result = loop.Run();
+  outcome = mainWindow.Outcome();
+  return result;
 }
 
 }  // namespace
@@ -58,11 +76,17 @@ int Run(const wchar_t*, int showCommand) {
   CMessageLoop loop;
   zel::AppModule().AddMessageLoop(&loop);
   std::wstring error;
-  const int result = ShowMainWindow(loop, showCommand, error);
+  zel::RunOutcome outcome;
+  const int result = ShowMainWindow(loop, showCommand, error, outcome);
   zel::AppModule().RemoveMessageLoop();
   // The terminal is given back before anything is written to it.
   zel::SetDisplay(nullptr);
   display->Close();
-  if (!error.empty()) ReportLine("the main window cannot be set up: " + zel::WideToUtf8(error));
+  if (!error.empty()) {
+    ReportLine("the main window cannot be set up: " + zel::WideToUtf8(error));
+  } else {
+    std::printf("%s\n", zel::DescribeRunEnd(outcome, zel::RunLogPath()).c_str());
+    std::fflush(stdout);
+  }
   return result;
 }

@@ -57,6 +57,7 @@ zel::MessageMap<CMainDlg> CMainDlg::GetMessageMap() {
       zel::OnMessage(WM_DESTROY, &CMainDlg::OnDestroy),
       zel::OnMessage(zel::kApplyFinishedMessage, &CMainDlg::OnApplyFinishedMessage),
       zel::OnMessage(WM_CLOSE, &CMainDlg::OnClose),
+      zel::OnMessage(WM_SYSKEYDOWN, &CMainDlg::OnSysKeyDown),
   };
   return map;
 }
@@ -84,11 +85,6 @@ LRESULT CMainDlg::OnDestroy(UINT, WPARAM, LPARAM, BOOL&) {
   if (m_loop != nullptr) m_loop->RemoveIdleHandler(this);
   m_loop = nullptr;
   zel::WithdrawMainWindow(this);
-  return 0;
-}
-
-LRESULT CMainDlg::OnClose(UINT, WPARAM, LPARAM, BOOL&) {
-  CloseWithCode(2);
   return 0;
 }
 
@@ -128,6 +124,8 @@ bool CMainDlg::BindControls() {
   m_back = Child(m_root.Get(), kBackId, TRUE);
   m_apply = Child(m_root.Get(), kApplyId, TRUE);
   m_statusLine = Child(m_root.Get(), kStatusLineId, TRUE);
+  m_panelKeyHelp = Child(m_root.Get(), kPanelKeyHelpId, TRUE);
+  m_pageKeyHelp = Child(m_root.Get(), kPageKeyHelpId, TRUE);
   if (!InitRoleList()) return missing(kRoleSelectorId);
   for (IVaneElement* button : {m_next.Get(), m_back.Get(), m_apply.Get()}) {
     if (button != nullptr) m_connections.Advise(button, static_cast<IDispatch*>(this), DIID_Ivane_events);

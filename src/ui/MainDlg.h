@@ -13,6 +13,7 @@
 #include "platform/window/WindowImpl.h"
 #include "ui/Adviser.h"
 #include "ui/ComboBoxVane.h"
+#include "ui/RunOutcome.h"
 #include "ui/VaneEngine.h"
 #include "ui/VaneEventSink.h"
 
@@ -35,6 +36,8 @@ class CMainDlg : public zel::VaneEventSink,
   static constexpr WORD kNextId = 1009;
   static constexpr WORD kPageHostId = 1010;
   static constexpr WORD kStatusLineId = 1011;
+  static constexpr WORD kPanelKeyHelpId = 1012;  // the key help of step 1
+  static constexpr WORD kPageKeyHelpId = 1013;   // the key help of step 2
 
   // The engine's files come from the installation path table unless given.
   explicit CMainDlg(PageFactory factory = {});
@@ -48,7 +51,10 @@ class CMainDlg : public zel::VaneEventSink,
   LRESULT OnCreate(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
   LRESULT OnDestroy(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
   LRESULT OnApplyFinishedMessage(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
+  // While an apply runs, asks first: leaving does not stop the tools it started.
   LRESULT OnClose(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
+  // Alt+L: the run log view. Other Alt keys are not handled here.
+  LRESULT OnSysKeyDown(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
   UINT OnVaneEvent(UINT message, UINT wParam, UINT lParam, IDispatch* sender) override;
   BOOL OnIdle() override { return FALSE; }
 
@@ -61,6 +67,11 @@ class CMainDlg : public zel::VaneEventSink,
   // The outcome box of an apply, the role recorded after a success, the buttons enabled and the
   // apply lock released. 1 when a success could not be recorded (the wizard then stays open).
   LRESULT OnApplyFinished(int code, int detail);
+  // The run log's last lines in a scrollable box titled with its path; false when the box's
+  // page cannot be built (the status line says why).
+  bool ShowRunLog();
+  // How this run ends so far: the outcome of the last finished apply, or of leaving during one.
+  const zel::RunOutcome& Outcome() const { return m_outcome; }
   // Withdraws the event connections, destroys the window and ends the loop with `code`.
   void CloseWithCode(int code);
 
@@ -89,6 +100,16 @@ class CMainDlg : public zel::VaneEventSink,
   void SwitchPage(int role);
   // servertype and enable for the current role; false when the store refused a write.
   bool RecordAppliedRole();
+  // Whether this process holds the apply lock: from Apply until the outcome was shown.
+  static bool ApplyRunning();
+  // The question before leaving during an apply; true to leave.
+  bool ConfirmLeavingDuringApply();
+  void ShowStepKeyHelp(bool page);
+  // The status line's text now (empty without a status line).
+  std::wstring StatusText() const;
+  // The failure outcome in a box whose key help points to the run log (the standard box when
+  // the theme has no such layout).
+  void ShowFailureBox(const wchar_t* text);
 
   PageFactory m_factory;
   zel::VaneEnginePaths m_enginePaths;
@@ -103,9 +124,14 @@ class CMainDlg : public zel::VaneEventSink,
   zel::ComPtr<IVaneElement> m_back;
   zel::ComPtr<IVaneElement> m_apply;
   zel::ComPtr<IVaneElement> m_statusLine;
+  zel::ComPtr<IVaneElement> m_panelKeyHelp;
+  zel::ComPtr<IVaneElement> m_pageKeyHelp;
   CComboBoxVane m_roleSelector;
   std::map<int, std::wstring> m_roleNames;
   std::map<int, std::shared_ptr<IConfigPage>> m_pages;
   CAtlAdviser m_connections;
   CMessageLoop* m_loop = nullptr;
+  zel::RunOutcome m_outcome;
+  bool m_askingToLeave = false;  // the question is open: a close meanwhile waits for its answer
+  bool m_closeWhileAsking = false;
 };

@@ -42,6 +42,7 @@ HRESULT CMainDlg::OnNext() {
   SetVisible(m_next.Get(), false);
   SetVisible(m_back.Get(), true);
   SetVisible(m_apply.Get(), true);
+  ShowStepKeyHelp(true);
   return S_OK;
 }
 
@@ -53,6 +54,7 @@ HRESULT CMainDlg::OnBack() {
   SetVisible(m_next.Get(), true);
   SetVisible(m_back.Get(), false);
   SetVisible(m_apply.Get(), false);
+  ShowStepKeyHelp(false);
   SetStatusText(L"");
   return S_OK;
 }
@@ -64,6 +66,11 @@ HRESULT CMainDlg::OnApply() {
   SetStatusText(L"");
   page->Apply();
   return S_OK;
+}
+
+void CMainDlg::ShowStepKeyHelp(bool page) {
+  SetVisible(m_panelKeyHelp.Get(), !page);
+  SetVisible(m_pageKeyHelp.Get(), page);
 }
 
 bool CMainDlg::RecordAppliedRole() {
@@ -83,7 +90,11 @@ LRESULT CMainDlg::OnApplyFinished(int code, int detail) {
     outcome.text = zel::msg::kMsg210;
     answer = 1;  // the worker leaves the wizard open
   }
-  if (outcome.box == zel::OutcomeBox::kStandard) {
+  m_outcome = zel::OutcomeOfApply(answer != 0 ? 1 : code, StatusText(), outcome.text != nullptr ? outcome.text : L"");
+  // A tool or the store failed (not an entry the administrator can correct): the run log tells more.
+  if (outcome.box == zel::OutcomeBox::kStandard && (code == 1 || answer != 0)) {
+    ShowFailureBox(outcome.text);
+  } else if (outcome.box == zel::OutcomeBox::kStandard) {
     ShowMessageBox(outcome.text, zel::msg::kWindowTitle, 0, zel::msg::kOkButton, nullptr);
   } else if (outcome.box == zel::OutcomeBox::kQrCode) {
     ShowQrMessageBox(outcome.text, zel::msg::kWindowTitle, 0, zel::msg::kOkButton, nullptr);

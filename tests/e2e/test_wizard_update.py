@@ -19,6 +19,9 @@ FAILURE = "配置失败！"
 PORT_INVALID = "通信端口超出有效范围(1-65535)或已被使用，请修改。"
 STORE_WRITE_FAILED = "写入配置文件失败，请检查 configure.DATA 的权限和磁盘空间。"
 
+LEAVE_QUESTION = "配置仍在进行中。"
+LEFT_DURING_APPLY = "wizard closed during the apply: the tools it started were left running"
+
 MANAGEMENT = "127.0.0.2:8080"  # the page refuses 127.0.0.1
 
 APPLIED_TOOLS = [
@@ -132,7 +135,7 @@ class UpgradeServer(unittest.TestCase):
         t.send("C-q")
         self.assertEqual(t.wait_exit(), 2)
 
-    def test_closing_while_a_tool_runs_ends_at_once_with_nothing_written(self):
+    def test_closing_while_a_tool_runs_asks_first_then_ends_at_once_with_nothing_written(self):
         self.sandbox.reset(scenario="deploy.exe assert-web * => delay 20\n* => exit 0\n")
         t = self.start()
         before = self.sandbox.store_text()
@@ -140,16 +143,34 @@ class UpgradeServer(unittest.TestCase):
         self.fill(t, management=MANAGEMENT)
         t.send("M-a")
         t.wait_for("正在检测管理服务器信息有效性")
+        for leave in ("Escape", "C-q"):  # staying is what the box answers to Esc and a close
+            t.send("C-q")
+            box = t.wait_for(LEAVE_QUESTION)
+            self.assertIn("不会停止", box)  # leaving does not stop the tools
+            t.send(leave)
+            t.wait_gone(LEAVE_QUESTION)
+            self.assertIsNone(t.exit_status())
         t.send("C-q")
+        t.wait_for(LEAVE_QUESTION)
+        t.send("Left")  # from the default, "继续等待", to "退出"
+        t.wait_for(">   退出   <")
+        t.send("Enter")
         self.assertEqual(t.wait_exit(timeout=10), 2)  # well before the tool's 20 s are up
         self.assertEqual(self.sandbox.store_text(), before)
+        self.assertIn(LEFT_DURING_APPLY, self.sandbox.run_log())
+        self.assertIn("closed during the apply", "".join(printed_lines(t)))
 
     def test_a_second_instance_leaves_at_once_and_the_first_goes_on(self):
         first = self.start()
         second = self.sandbox.second_instance(first)
         self.addCleanup(second.close)
         self.assertEqual(second.wait_exit(), 0)
-        self.assertEqual(printed_lines(second), [])  # it drew nothing
+        # It drew nothing; its one line names the running wizard, its process and terminal.
+        lines = printed_lines(second)
+        self.assertLessEqual(len(lines), 2, lines)  # one line, which the 80 columns may wrap
+        line = "".join(lines)
+        self.assertTrue(line.startswith("ZelServerConfig: another wizard is already running"), line)
+        self.assertIn("(process %d on /dev/pts/" % first.pid("ZelServerConfig"), line)
         self.assertIsNone(first.exit_status())
         self.open_page(first)
         first.send("C-q")

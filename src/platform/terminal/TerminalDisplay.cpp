@@ -216,7 +216,11 @@ void TerminalDisplay::ReadInput() {
   // Hung up with nothing left, or readable yet nothing to read again and again: the end.
   emptyReads_ = any ? 0 : emptyReads_ + 1;
   if ((hungUp && !any) || emptyReads_ >= 64) inputGone_ = true;
-  for (const TerminalInput& in : out) DeliverTerminalInput(in);
+  const bool hidden = ScreenTooSmall();
+  for (const TerminalInput& in : out) {
+    if (hidden && !IsCloseKey(in)) continue;
+    DeliverTerminalInput(in);
+  }
 }
 
 void TerminalDisplay::CheckSize() {

@@ -5,7 +5,7 @@
 // colours are reduced to what the terminal has (none with NO_COLOR or without colours: then the
 // light-on-dark relation of each cell is kept with reverse video); frames and symbols become
 // ASCII where line drawing is unreliable. A screen smaller than the content shows a notice of the
-// size needed. Input is read when the window layer's wait finds the terminal readable: the UI
+// size needed, and every input but Ctrl+Q / Ctrl+C is dropped meanwhile. Input is read when the window layer's wait finds the terminal readable: the UI
 // thread sleeps in poll() on the terminal, the resize notification and its queue, never polls.
 #include <memory>
 #include <mutex>
@@ -44,6 +44,11 @@ class TerminalDisplay : public Display {
   // The screen size the content needs: the larger of RequiredScreenSize() and the visible
   // top-level windows.
   static SIZE NeededScreenSize();
+  // Whether the screen is smaller than the content needs, so that the notice hides it.
+  bool ScreenTooSmall() const;
+  // The keys that still act while the notice hides the screen: Ctrl+Q and Ctrl+C. Nothing
+  // else may reach a window that nobody can see (a typed address and Alt+A would apply it).
+  static bool IsCloseKey(const TerminalInput& input);
   // The notice shown instead of a screen that is too small, one line per entry.
   static std::vector<std::wstring> SmallScreenNotice(SIZE needed, SIZE now);
 

@@ -91,6 +91,17 @@ SIZE TerminalDisplay::NeededScreenSize() {
   return need;
 }
 
+bool TerminalDisplay::ScreenTooSmall() const {
+  const SIZE now = ScreenSize();
+  const SIZE needed = NeededScreenSize();
+  return now.cx < needed.cx || now.cy < needed.cy;
+}
+
+bool TerminalDisplay::IsCloseKey(const TerminalInput& input) {
+  return input.kind == TerminalInput::Kind::Key && (input.code == 'Q' || input.code == 'C') &&
+         (input.modifiers & (kModCtrl | kModAlt | kModShift)) == kModCtrl;
+}
+
 std::vector<std::wstring> TerminalDisplay::SmallScreenNotice(SIZE needed, SIZE now) {
   const std::wstring need = std::to_wstring(needed.cx) + L"x" + std::to_wstring(needed.cy);
   const std::wstring have = std::to_wstring(now.cx) + L"x" + std::to_wstring(now.cy);

@@ -133,3 +133,37 @@ TEST(RunLogLine, LimitsOfCharactersAndBytes) {
     EXPECT_EQ(zel::Utf8ToWide(bytes), c.line.substr(0, zel::Utf8ToWide(bytes).size()));
   }
 }
+
+namespace {
+
+TEST_F(RunLogTest, TheTailIsTheLastLinesOfTheFileInOrder) {
+  EXPECT_TRUE(zel::ReadRunLogTail(5).empty());  // no log yet
+  EXPECT_EQ(zel::RunLogPath(), zel::Utf8ToWide(LogPath().string()));
+  struct Case {
+    std::string file;
+    std::size_t max;
+    std::vector<std::wstring> tail;
+  };
+  const Case cases[] = {
+      {"a\r\nb\r\nc\r\n", 2, {L"b", L"c"}},
+      {"a\r\nb\r\nc\r\n", 9, {L"a", L"b", L"c"}},
+      {"a\nb", 1, {L"b"}},              // a last line cut off without its break
+      {"a\r\n\r\n配置\r\n", 3, {L"a", L"", L"配置"}},
+      {"", 3, {}},
+      {"a\r\n", 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::ofstream(LogPath(), std::ios::binary | std::ios::trunc) << c.file;
+    EXPECT_EQ(zel::ReadRunLogTail(c.max), c.tail);
+  }
+}
+
+TEST_F(RunLogTest, TheTailShowsWhatThisRunWrote) {
+  WriteRunLog(L"call %s: result = %d", L"deploy", 3);
+  const std::vector<std::wstring> tail = zel::ReadRunLogTail(10);
+  ASSERT_EQ(tail.size(), 1u);
+  EXPECT_NE(tail[0].find(L" - call deploy: result = 3"), std::wstring::npos);
+}
+
+}  // namespace

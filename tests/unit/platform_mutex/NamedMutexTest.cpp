@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -152,12 +153,18 @@ TEST_F(NamedMutexTest, TheNameIsFreeAgainAfterTheHolderIsKilled) {
   const bool held = mutex_test::WaitUntilHeld(child);
   bool exists = false;
   auto whileHeld = held ? Create(kApplyLock, exists) : nullptr;
+  // The second start names the holder: the kernel's lock table knows its process.
+  const std::optional<zel::MutexHolder> holder = whileHeld ? whileHeld->Holder() : std::nullopt;
+  const pid_t childPid = child.pid;
   ::kill(child.pid, SIGKILL);
   EXPECT_EQ(mutex_test::WaitForChild(child), 128 + SIGKILL);
   ASSERT_TRUE(held);
   ASSERT_TRUE(whileHeld);
   EXPECT_TRUE(exists);
   EXPECT_FALSE(whileHeld->Owns());
+  ASSERT_TRUE(holder.has_value());
+  EXPECT_EQ(holder->processId, childPid);
+  EXPECT_FALSE(whileHeld->Holder().has_value());  // nobody holds it any more
   whileHeld.reset();
 
   auto after = Create(kApplyLock, exists);

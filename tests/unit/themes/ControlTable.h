@@ -35,6 +35,11 @@ inline constexpr ControlEntry kControls[] = {
     {L"MainPage.xml", 1009, L"button", Lookup::UnderRoot, 0, "Next"},
     {L"MainPage.xml", 1010, L"container", Lookup::ChildOfRoot, 0, "page host"},
     {L"MainPage.xml", 1011, L"label", Lookup::UnderRoot, 0, "status line"},
+    {L"MainPage.xml", 1012, L"label", Lookup::UnderRoot, 0, "key help of the role panel"},
+    {L"MainPage.xml", 1013, L"label", Lookup::UnderRoot, 0, "key help of a role page"},
+    // The reading box (the run log).
+    {L"TextView.xml", 101, L"label", Lookup::UnderRoot, 0, "text"},
+    {L"TextView.xml", 102, L"label", Lookup::UnderRoot, 0, "rows shown"},
     // Management server.
     {L"ConfigControlPage_tools.xml", 2101, L"edit", Lookup::ChildOfRoot, 0, "HTTPS port"},
     {L"ConfigControlPage_tools.xml", 1101, L"edit", Lookup::ChildOfRoot, 0, "management port"},

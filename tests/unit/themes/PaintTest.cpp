@@ -18,9 +18,10 @@ void SetVisible(IVaneElement* root, WORD id, bool visible) {
   element->ModifyStyle(visible ? VANE_STYLE_VISIBLE : 0, visible ? 0 : VANE_STYLE_VISIBLE);
 }
 
-// The wizard's window set up as the program does it, on an 80 x 24 screen: first the role
-// panel, then a role page built under the page host in place of the panel.
-TEST(ThemePaint, WizardStepsInChineseFitEightyByTwentyFour) {
+// The wizard's window set up as the program does it: first the role panel, then a role page built
+// under the page host in place of the panel. Everything lies in the top 23 rows (a terminal
+// multiplexer keeps the 24th for its status line); the last of them is the key help.
+TEST(ThemePaint, WizardStepsInChineseFitEightyByTwentyThree) {
   zeltest::TestWindow window;
   zel::VaneEngine engine;
   const zel::VaneEnginePaths paths{zel::Utf8ToWide(VANE_TEST_ENGINE_PATH), zel::Utf8ToWide(VANE_TEST_PROXY_PATH),
@@ -34,9 +35,10 @@ TEST(ThemePaint, WizardStepsInChineseFitEightyByTwentyFour) {
   EXPECT_TRUE(Has(window.Row(1), L"第一步：选择服务器角色"));
   EXPECT_TRUE(Has(window.Row(4), L"服务器角色："));
   EXPECT_TRUE(Has(window.Row(7), L"请先选择服务器角色"));
-  EXPECT_TRUE(Has(window.Row(21), L"下一步(N)"));
-  EXPECT_FALSE(Has(window.Row(21), L"上一步"));
-  EXPECT_FALSE(Has(window.Row(21), L"应用"));
+  EXPECT_TRUE(Has(window.Row(20), L"下一步(N)"));
+  EXPECT_FALSE(Has(window.Row(20), L"上一步"));
+  EXPECT_FALSE(Has(window.Row(20), L"应用"));
+  EXPECT_TRUE(Has(window.Row(22), L"Alt+N 下一步"));
 
   zel::ComPtr<IVaneElement> pageHost;
   ASSERT_EQ(engine.PageRoot()->FindChild(1010, FALSE, pageHost.Put()), S_OK);
@@ -48,6 +50,8 @@ TEST(ThemePaint, WizardStepsInChineseFitEightyByTwentyFour) {
   SetVisible(engine.PageRoot(), 1009, false);
   SetVisible(engine.PageRoot(), 1007, true);
   SetVisible(engine.PageRoot(), 1008, true);
+  SetVisible(engine.PageRoot(), 1012, false);
+  SetVisible(engine.PageRoot(), 1013, true);
   engine.PageRoot()->Refresh();
 
   EXPECT_TRUE(Has(window.Row(1), L"第二步：管理服务器配置"));
@@ -56,10 +60,13 @@ TEST(ThemePaint, WizardStepsInChineseFitEightyByTwentyFour) {
   EXPECT_TRUE(Has(window.Row(5), L"数据库服务器(IP:端口)："));
   EXPECT_TRUE(Has(window.Row(9), L"超级管理员新密码："));
   EXPECT_TRUE(Has(window.Row(13), L"本服务器同时提供应用服务器功能"));
-  EXPECT_TRUE(Has(window.Row(21), L"上一步(B)"));
-  EXPECT_TRUE(Has(window.Row(21), L"应用(A)"));
-  EXPECT_FALSE(Has(window.Row(21), L"下一步"));
-  // Nothing spills past the 80 columns: every row ends on the frame.
+  EXPECT_TRUE(Has(window.Row(20), L"上一步(B)"));
+  EXPECT_TRUE(Has(window.Row(20), L"应用(A)"));
+  EXPECT_FALSE(Has(window.Row(20), L"下一步"));
+  EXPECT_TRUE(Has(window.Row(22), L"Alt+A 应用"));
+  EXPECT_FALSE(Has(window.Row(22), L"Alt+N"));
+  EXPECT_TRUE(window.Row(23).find_first_not_of(L' ') == std::wstring::npos);
+  // Nothing spills past the 80 columns: every row ends on the frame, or is the key help.
   for (int y = 1; y < 23; ++y) {
     const std::wstring row = window.Display().Screen().RowText(y, false);
     EXPECT_EQ(zel::TextWidth(row), 80) << y;

@@ -2,10 +2,13 @@
 
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "platform/Strings.h"
+#include "platform/window/Surface.h"
 #include "ui/VaneEngine.h"
 #include "unit/themes/ControlTable.h"
 
@@ -84,6 +87,46 @@ TEST_F(ThemeFiles, ThemeFilesLoadAndTheIconIsAPicture) {
   EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
   EXPECT_EQ(bytes.substr(12, 4), "IHDR");
   EXPECT_NE(bytes.substr(16, 8), std::string(8, '\0'));
+}
+
+// Every screen of its own (the main window, a dialog, a box) fits a terminal of 80 x 23 (a
+// multiplexer's status row taken from 80 x 24) and shows one row of key help inside itself,
+// short enough for its row. Role pages live inside the main window, which has the key help.
+TEST(ThemeScreens, EachScreenFits80By23AndHasAKeyHelpRowThatFits) {
+  const char* const screens[] = {"MainPage.xml",       "DefaultMessageBox.xml",  "DefaultMessageBox2.xml",
+                                 "FailureMessageBox.xml", "TextView.xml",        "ReplaceCert.xml",
+                                 "ConfigControlPage2.xml", "ConfigAppPage2.xml"};
+  const std::regex pageCell(R"re(<page[^>]*cell="0,0,(\d+),(\d+)")re");
+  const std::regex keyHelp(R"re(<label[^>]*skin="keyhelp"[^>]*>)re");
+  const std::regex cell(R"re(cell="(\d+),(\d+),(\d+),(\d+)")re");
+  const std::regex text(R"re(text="([^"]*)")re");
+  for (const char* name : screens) {
+    SCOPED_TRACE(name);
+    std::ifstream file(std::string(ZEL_THEME_DIR) + "/" + name);
+    std::stringstream content;
+    content << file.rdbuf();
+    const std::string xml = content.str();
+    std::smatch size;
+    ASSERT_TRUE(std::regex_search(xml, size, pageCell));
+    const int columns = std::stoi(size[1]), rows = std::stoi(size[2]);
+    EXPECT_LE(columns, 80);
+    EXPECT_LE(rows, 23);
+    int helps = 0;
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), keyHelp); it != std::sregex_iterator(); ++it) {
+      const std::string tag = it->str();
+      std::smatch c, t;
+      ASSERT_TRUE(std::regex_search(tag, c, cell)) << tag;
+      ASSERT_TRUE(std::regex_search(tag, t, text)) << tag;
+      ++helps;
+      const int x = std::stoi(c[1]), y = std::stoi(c[2]), w = std::stoi(c[3]), h = std::stoi(c[4]);
+      EXPECT_EQ(h, 1) << tag;
+      EXPECT_LE(x + w, columns) << tag;
+      EXPECT_LT(y, rows) << tag;
+      EXPECT_LE(zel::TextWidth(zel::Utf8ToWide(t[1].str())), w) << tag;
+    }
+    // The main window has one for each step.
+    EXPECT_EQ(helps, std::string(name) == "MainPage.xml" ? 2 : 1);
+  }
 }
 
 }  // namespace
