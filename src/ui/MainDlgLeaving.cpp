@@ -2,7 +2,7 @@
 // view (Alt+L) and the box that points to it after a failure.
 #include "app/InstallPaths.h"
 #include "app/RunLog.h"
-#include "config/Messages.h"
+#include "app/StringTable.h"
 #include "deploy/DeployOperations.h"
 #include "ui/MainDlg.h"
 #include "ui/MessageBox.h"

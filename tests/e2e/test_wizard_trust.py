@@ -7,8 +7,10 @@ import time
 import unittest
 
 from zelwizard import Sandbox
-from test_wizard_update import (APPLY_FAILED, FORMAT_ERROR, MANAGEMENT, OK_BUTTON, PAGE, PANEL,
-                                printed_lines)
+from test_wizard_update import MANAGEMENT, OK_BUTTON, PAGE, PANEL, printed_lines
+
+FORMAT_ERROR = "管理服务器信息格式错误(IP:Port)。"
+APPLY_FAILED = "启用新配置失败！"
 
 NOTICE = "Terminal too small"
 FAILING_CONFIGURE = "configure.exe * => exit 3\n* => exit 0\n"
