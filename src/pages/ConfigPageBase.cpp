@@ -97,7 +97,7 @@ int CConfigPageBase::Apply() {
 namespace zel {
 
 void ReportPageBuildFailure(CMainDlg* mainWindow, const std::wstring& error) {
-  if (mainWindow != nullptr) mainWindow->SetStatusText(error.c_str());
+  if (mainWindow != nullptr) mainWindow->ShowPageError(error);
 }
 
 }  // namespace zel
