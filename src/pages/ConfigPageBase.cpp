@@ -67,6 +67,6 @@ int CConfigPageBase::Apply() {
 
 namespace zel {
 
-void ReportPageBuildFailure(const std::wstring& error) { SetMainStatusText(error); }
+void ReportPageBuildFailure(const std::wstring& error) { ShowMainPageError(error); }
 
 }  // namespace zel
