@@ -97,8 +97,7 @@ void PageBinding::Fill() {
     switch (field.kind) {
       case FieldKind::kCheckBox: control->SetChecked(text != L"0" ? 1 : 0); break;
       case FieldKind::kList: {
-        const std::vector<std::wstring>& items = m_items[i];
-        if (m_lists[i]) m_lists[i]->SelectByText(field.selectFirstItem ? (items.empty() ? L"" : items.front()) : text);
+        if (m_lists[i]) m_lists[i]->SelectByText(InitialListText(field, m_items[i], text));
         break;
       }
       default: control->SetText(text.c_str()); break;

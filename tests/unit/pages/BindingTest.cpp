@@ -7,6 +7,7 @@
 #include "pages/ApplyWorker.h"
 #include "pages/ConfigPageBase.h"
 #include "pages/PageDialog.h"
+#include "platform/Strings.h"
 #include "platform/window/WinWindows.h"
 #include "unit/mainwindow/WizardFixture.h"
 
@@ -146,6 +147,32 @@ TEST_F(BindingTest, AListFieldFillsShowsAndReadsBackItsTextAndANumberComparesAsA
   EXPECT_EQ(entry, L"5");
   EXPECT_TRUE(hourChanged);
   EXPECT_FALSE(speedChanged) << "100abc counts as 100";
+}
+
+// Where a list starts: the stored text, its first item, or the stored text only while offered.
+TEST(ListStartTest, TheStoredTextTheFirstItemOrTheStoredItemWhileOffered) {
+  const std::vector<std::wstring> offered = {L"10.0.0.1", L"10.0.0.2"};
+  const PageField plain = List(kList, L"k", L"", &HoursOfDay);
+  const PageField first = plain.FirstItemSelected();
+  const PageField whileOffered = plain.StoredItemOrFirst();
+  struct Case {
+    const PageField& field;
+    std::vector<std::wstring> items;
+    std::wstring stored;
+    std::wstring shown;
+  };
+  const Case cases[] = {
+      {plain, offered, L"10.9.9.9", L"10.9.9.9"},
+      {first, offered, L"10.0.0.2", L"10.0.0.1"},
+      {first, {}, L"10.0.0.2", L""},
+      {whileOffered, offered, L"10.0.0.2", L"10.0.0.2"},
+      {whileOffered, offered, L"10.9.9.9", L"10.0.0.1"},
+      {whileOffered, {L"a.host"}, L"A.HOST", L"a.host"},
+      {whileOffered, {}, L"10.9.9.9", L"10.9.9.9"},  // nothing to offer: what is stored stays
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(InitialListText(c.field, c.items, c.stored), c.shown) << WideToUtf8(c.stored);
+  }
 }
 
 // --- The dialog host ------------------------------------------------------------------------
