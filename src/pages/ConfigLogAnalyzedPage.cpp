@@ -32,7 +32,7 @@ constexpr PageField kFields[] = {
 }  // namespace
 
 CConfigLogAnalyzedPage::CConfigLogAnalyzedPage(IVaneElement* pageHost)
-    : CConfigPageBase(pageHost, kLogAnalysisRole, {kFields}) {}
+    : CConfigPageBase(pageHost, kLogAnalysisRole, {kFields, {}, {}, FillMode::kOnlyWhenComplete}) {}
 
 zel::ApplySteps CConfigLogAnalyzedPage::Steps() const {
   return {

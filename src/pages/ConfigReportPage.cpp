@@ -31,7 +31,9 @@ constexpr wchar_t kReportWorkers[] = L"16";
 
 }  // namespace
 
-CConfigReportPage::CConfigReportPage(IVaneElement* pageHost) : CConfigPageBase(pageHost, kReportRole, {kFields}) {}
+// The five addresses only make sense together: a page file lacking one shows none.
+CConfigReportPage::CConfigReportPage(IVaneElement* pageHost)
+    : CConfigPageBase(pageHost, kReportRole, {kFields, {}, {}, FillMode::kOnlyWhenComplete}) {}
 
 zel::ApplySteps CConfigReportPage::Steps() const {
   return {

@@ -7,7 +7,8 @@
 
 namespace zel {
 
-void PageBinding::Bind(IVaneElement* root, PageFields fields, ControlEvents events, EnablingRules rules) {
+void PageBinding::Bind(IVaneElement* root, PageFields fields, ControlEvents events, EnablingRules rules,
+                       FillMode fill) {
   Close();
   m_root = root;
   m_fields.assign(fields.begin(), fields.end());
@@ -35,7 +36,12 @@ void PageBinding::Bind(IVaneElement* root, PageFields fields, ControlEvents even
     m_controls.push_back(std::move(control));
     m_lists.push_back(std::move(list));
   }
-  Fill();
+  const bool complete = std::all_of(m_controls.begin(), m_controls.end(), [](const auto& c) { return c; });
+  if (complete || fill == FillMode::kWhatIsThere) {
+    Fill();
+  } else {
+    ApplyRules();
+  }
   for (const EnablingRule& rule : m_rules) AdviseOnce(rule.checkBox);
   for (const ControlEvent& event : m_events) AdviseOnce(event.id);
 }

@@ -1,6 +1,8 @@
 // The page binding on a real page under the main window: event tables, enabling rules and list
 // and number fields; and the dialog host, modeless and modal.
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "config/RoleTable.h"
 #include "pages/ApplySteps.h"
@@ -147,6 +149,28 @@ TEST_F(BindingTest, AListFieldFillsShowsAndReadsBackItsTextAndANumberComparesAsA
   EXPECT_EQ(entry, L"5");
   EXPECT_TRUE(hourChanged);
   EXPECT_FALSE(speedChanged) << "100abc counts as 100";
+}
+
+// A page whose fields only make sense together shows none of them when its file lacks one; a
+// complete file shows them all.
+TEST_F(BindingTest, APageFilledOnlyWhenCompleteShowsNothingWhenItsFileLacksAControl) {
+  const std::filesystem::path page = sandbox_ / "Bin/themes/ZelServerConfig/ConfigReportPage.xml";
+  std::ifstream in(page);
+  const std::string complete((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string lacking = complete;
+  const std::size_t cache = lacking.find("<edit id=\"1503\"");
+  ASSERT_NE(cache, std::string::npos);
+  lacking.erase(cache, lacking.find("/>", cache) + 2 - cache);
+  for (const std::string* file : std::initializer_list<const std::string*>{&complete, &lacking}) {
+    SCOPED_TRACE(file == &complete ? "complete" : "lacking the cache");
+    window_.reset();
+    std::ofstream(page, std::ios::trunc) << *file;
+    WriteStore("servertype=5\nweb_ip=10.0.0.1\n");
+    Open();
+    ASSERT_EQ(window_->OnNext(), S_OK);
+    EXPECT_EQ(ElementText(1501), file == &complete ? L"10.0.0.1:8080" : L"");
+    EXPECT_EQ(ElementText(1505), file == &complete ? L"127.0.0.1:5370" : L"");
+  }
 }
 
 // Where a list starts: the stored text, its first item, or the stored text only while offered.
