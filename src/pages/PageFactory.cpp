@@ -1,12 +1,14 @@
 #include "pages/PageFactory.h"
 
 #include "config/RoleTable.h"
+#include "pages/ConfigLogPage.h"
 #include "pages/ConfigPageBase.h"
 #include "pages/ConfigUpdatePage.h"
 
 std::shared_ptr<IConfigPage> CreateConfigPage(int role, IVaneElement* pageHost) {
   switch (role) {
     case zel::kUpgradeRole: return zel::MakeConfigPage<CConfigUpdatePage>(pageHost);
+    case zel::kLogCacheRole: return zel::MakeConfigPage<CConfigLogPage>(pageHost);
     default: return nullptr;
   }
 }
