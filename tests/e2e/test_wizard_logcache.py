@@ -34,6 +34,16 @@ class LogCacheServer(unittest.TestCase):
     def tearDownClass(cls):
         cls.sandbox.close()
 
+    @staticmethod
+    def choose_hour(t, *keys):
+        """Tab onto the next hour list (which shows 0), open it, move with `keys`, choose."""
+        t.send("Tab")
+        t.wait_for(">0 ")  # the focus marks on the list
+        closed = t.screen()
+        t.send("Enter")
+        t.wait_for(lambda screen: screen != closed)  # its rows are shown
+        t.send(*keys, "Enter")
+
     def test_a_time_window_chosen_with_the_keys_is_applied_and_recorded(self):
         self.sandbox.reset(store="servertype=4\n")
         t = self.sandbox.wizard()
@@ -50,12 +60,10 @@ class LogCacheServer(unittest.TestCase):
         t.send("Space")
         t.wait_for(lambda screen: "dim" not in attrs_of(t, WINDOW_LABEL))
         # The lists are enabled, so Tab now reaches them: begin 22, end 6.
-        t.send("Tab", "Enter")
-        t.wait_for("23")  # the list of the hours is open
-        t.send("End", "Up", "Enter")
-        t.send("Tab", "Enter")
-        t.wait_for("23")
-        t.send("Home", *["Down"] * 6, "Enter")
+        self.choose_hour(t, "End", "Up")
+        t.wait_for(">22 ")
+        self.choose_hour(t, "Home", *["Down"] * 6)
+        t.wait_for(">6 ")
         t.send("M-a")
         box = t.wait_for(OK_BUTTON)
         self.assertIn(SUCCESS, box)
