@@ -16,15 +16,18 @@ using Page = CConfigLogPage;
 constexpr int kFastestSpeed = 8191;
 
 // In keyboard order. The hours are compared with 2 and 6 when their keys are absent, so a page
-// that shows 0 and 0 over a store without them still has something to apply.
+// that shows 0 and 0 over a store without them still has something to apply. They are integer
+// keys: a hand-edited "05" shows as the hour 5, never as a text the list does not offer.
 constexpr PageField kFields[] = {
     Endpoint(Page::kManagement, keys::kWebIp, L"127.0.0.1", keys::kWebPort, L"8080"),
     Endpoint(Page::kUpstream, keys::kLogServerUpServerIp, L"127.0.0.1", keys::kLogServerUpServerPort, L"3952")
         .ShownEmptyWithoutHost(),
     Value(Page::kListenPort, keys::kLogServerListenPort, L"3950"),
     CheckBox(Page::kTimeWindow, keys::kLogServerTimelimit, L"0"),
-    List(Page::kBeginHour, keys::kLogServerTimeBegin, L"0", &HoursOfDay).ComparedWithDefault(L"2"),
-    List(Page::kEndHour, keys::kLogServerTimeEnd, L"0", &HoursOfDay).ComparedWithDefault(L"6"),
+    List(Page::kBeginHour, keys::kLogServerTimeBegin, L"0", &HoursOfDay)
+        .StoredAsNumber()
+        .ComparedWithDefault(L"2"),
+    List(Page::kEndHour, keys::kLogServerTimeEnd, L"0", &HoursOfDay).StoredAsNumber().ComparedWithDefault(L"6"),
     CheckBox(Page::kSpeedLimit, keys::kLogServerSpeedlimit, L"0"),
     Number(Page::kSpeed, keys::kLogServerSpeedUp, L"2048"),
 };

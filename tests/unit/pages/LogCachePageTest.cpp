@@ -99,6 +99,9 @@ std::vector<PageRow> Successes() {
        Valid({{Page::kBeginHour, L"1"}, {Page::kEndHour, L"2"}}), 0, L"",
        {{L"log_server_timelimit", L"0"}, {L"log_server_time_begin", L"5"}, {L"log_server_time_end", L"9"}},
        kApplied},
+      {"stored hours are read as numbers", kRoleOnly + "log_server_timelimit=1\nlog_server_time_begin=abc\n"
+       "log_server_time_end=06\n", "", Valid(), 0, L"",
+       {{L"log_server_time_begin", L"0"}, {L"log_server_time_end", L"6"}}, kApplied},
       {"speed 8191 with the limit on", kRoleOnly, "", Valid({{Page::kSpeedLimit, L"1"}, {Page::kSpeed, L"8191"}}),
        0, L"", {{L"log_server_speedlimit", L"1"}, {L"log_server_speed_up", L"8191"}}, kApplied},
       {"a speed with letters stores its number", kRoleOnly, "", Valid({{Page::kSpeed, L"100abc"}}), 0, L"",
@@ -155,7 +158,7 @@ TEST_F(LogCachePageFill, AbsentKeysShowTheDefaultsWithTheirControlsOff) {
 
 TEST_F(LogCachePageFill, StoredValuesShowWithTheirControlsOn) {
   OpenOver(kRoleOnly + "log_server__up_server_ip=\nlog_server_timelimit=1\nlog_server_time_begin=22\n"
-                       "log_server_time_end=6\nlog_server_speedlimit=7\nlog_server_speed_up=0300\n");
+                       "log_server_time_end=06\nlog_server_speedlimit=7\nlog_server_speed_up=0300\n");
   EXPECT_EQ(ElementText(Page::kUpstream), L"") << "an empty stored host shows an empty field";
   EXPECT_EQ(ElementText(Page::kBeginHour), L"22");
   EXPECT_EQ(ElementText(Page::kEndHour), L"6");
