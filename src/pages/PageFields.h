@@ -51,6 +51,7 @@ struct PageField {
   ListItems items = nullptr;     // kList
   bool selectFirstItem = false;  // kList: starts on its first item instead of the stored text
   bool storedItemOrFirst = false;  // kList: the stored text only when it is one of the items
+  bool storedAsNumber = false;   // kList: the stored text is read as an integer key
 
   // The compared text uses another default than the shown one.
   constexpr PageField ComparedWithDefault(const wchar_t* text) const {
@@ -76,6 +77,13 @@ struct PageField {
   constexpr PageField SemicolonsDropped() const {
     PageField f = *this;
     f.shown.hostWithoutSemicolons = f.compared.hostWithoutSemicolons = true;
+    return f;
+  }
+  // A list of numbers kept as an integer key: shown and compared as "%d" of the stored value, so
+  // "05" shows as the item "5" and a text without digits as "0" (as the suite reads the key).
+  constexpr PageField StoredAsNumber() const {
+    PageField f = *this;
+    f.storedAsNumber = true;
     return f;
   }
   // A list that starts on its first item, whatever is stored.

@@ -17,6 +17,11 @@ inline constexpr wchar_t kDetectingSuiteDatabase[] = L"正在检测晨枢数据�
 inline constexpr wchar_t kSuiteDatabaseInvalid[] = L"检测发现晨枢数据库信息无效！";
 inline constexpr wchar_t kDetectingUpstream[] = L"正在检测上级服务器信息有效性，请稍候……";
 inline constexpr wchar_t kUpstreamInvalid[] = L"检测发现上级服务器信息无效！";
+
+// A server address that names this machine ("127.0.0.1" anywhere in the entry).
+inline constexpr wchar_t kManagementAddressIsLocal[] = L"管理服务器地址不能为本机地址！";
+inline constexpr wchar_t kUpstreamAddressIsLocal[] = L"上级服务器地址不能为本机地址！";
+
 inline constexpr wchar_t kDetectingReportServer[] = L"正在检测报表服务器信息有效性，请稍候……";
 inline constexpr wchar_t kReportServerInvalid[] = L"检测发现报表服务器信息无效！";
 inline constexpr wchar_t kDetectingAppReportServer[] = L"正在检测高级配置-报表服务器，请稍候……";
