@@ -7,14 +7,9 @@
 #include "config/ConfigStore.h"
 #include "deploy/DeployOperations.h"
 #include "pages/PageMessages.h"
-#include "ui/MainWindowServices.h"
 
 namespace zel {
 namespace {
-
-void Status(const wchar_t* text) {
-  if (text != nullptr) SetMainStatusText(text);
-}
 
 // The host (first) or the port (second) of an entry split at its first ":".
 std::wstring SplitPart(const std::wstring& entry, bool port) {
@@ -90,7 +85,7 @@ TextOf EntryOf(WORD id) {
 ApplyStep Check(EntryTest test, const wchar_t* failureText, int code) {
   return [test = std::move(test), failureText, code](ApplyContext& c) {
     if (test(c)) return kGoOn;
-    Status(failureText);
+    c.Status(failureText);
     return StopWith(code);
   };
 }
@@ -113,7 +108,7 @@ ApplyStep SetSuperAdminPassword(WORD password) {
       c.successDetail = result;
       return kGoOn;
     }
-    if (result == 233) Status(msg::kPasswordFailed);
+    if (result == 233) c.Status(msg::kPasswordFailed);
     return StopWith(1);
   };
 }
@@ -139,9 +134,9 @@ ApplyStep Detect(const Service& service, WORD id) {
 
 ApplyStep Detect(const Service& service, TextOf address) {
   return [service, address = std::move(address)](ApplyContext& c) {
-    Status(service.progressText);
+    c.Status(service.progressText);
     if ((c.Ops().*service.detect)(address(c))) return kGoOn;
-    Status(service.failureText);
+    c.Status(service.failureText);
     return StopWith(1);
   };
 }
@@ -186,8 +181,14 @@ ApplyStep WriteStore(std::initializer_list<std::vector<StoreWrite>> writes) {
   return [all = std::move(all)](ApplyContext& c) {
     for (const StoreWrite& write : all) {
       if (write.condition && !write.condition(c)) continue;
-      if (!WriteConfigString(write.key, write.value(c))) {
-        Status(msg::kStoreWriteFailed);
+      const std::wstring value = write.value(c);
+      if (c.storeChanges != nullptr) {
+        std::wstring old = ReadConfigString(write.key, L"");
+        if (old != value) c.storeChanges->push_back({write.key, std::move(old), value});
+      }
+      if (c.dryRun) continue;
+      if (!WriteConfigString(write.key, value)) {
+        c.Status(msg::kStoreWriteFailed);
         return StopWith(1);
       }
     }
@@ -198,7 +199,7 @@ ApplyStep WriteStore(std::initializer_list<std::vector<StoreWrite>> writes) {
 ApplyStep SetConsoleAddress(WORD first, WORD second) {
   return [=](ApplyContext& c) {
     if (c.Ops().SetConsoleAddress(c.Entry(first), c.Entry(second))) return kGoOn;
-    Status(msg::kConsoleAddressFailed);
+    c.Status(msg::kConsoleAddressFailed);
     return StopWith(1);
   };
 }
@@ -206,19 +207,19 @@ ApplyStep SetConsoleAddress(WORD first, WORD second) {
 ApplyStep ApplyRoleSettings(int roleIndex, std::function<RoleSettingsArguments(const ApplyContext&)> arguments) {
   return [roleIndex, arguments = std::move(arguments)](ApplyContext& c) {
     const RoleSettingsArguments a = arguments ? arguments(c) : RoleSettingsArguments{};
-    Status(msg::kApplyingSettings);
+    c.Status(msg::kApplyingSettings);
     if (c.Ops().ApplyRoleSettings(roleIndex, a.backendsChanged, a.cacheAddress, a.newDatabase, a.databaseChanged,
                                   a.oldDatabase)) {
       return kGoOn;
     }
-    Status(msg::kApplyFailed);
+    c.Status(msg::kApplyFailed);
     return StopWith(1);
   };
 }
 
 ApplyStep Do(std::function<void(ApplyContext&)> action) {
   return [action = std::move(action)](ApplyContext& c) {
-    action(c);
+    if (!c.dryRun) action(c);
     return kGoOn;
   };
 }

@@ -14,6 +14,12 @@
 //               When(IsChecked(kTimeWindow), WriteEntry(keys::kBegin, kBeginHour)), ...}),
 //   ApplyRoleSettings(ApplyIndex()),
 //
+// The same list is a dry run too (pages/ApplyPreview.h): with ApplyContext::dryRun every step
+// answers what it would do. Checks run as they are; tools are recorded, not started, and answer
+// success (deploy/ToolCallRecorder.h); WriteStore notes each key old -> new without writing;
+// Assign, AssignFrom and Do do nothing. So a page needs no code for its preview, as long as its
+// steps come from this vocabulary (a lambda of a page's own runs in a dry run too).
+//
 // Steps are made on the UI thread when Apply starts the worker and run on the worker: they
 // capture values (ValueOf, IsSet copy a shared value at that moment), never the page or a window.
 // Every failure puts its text into the main window's status line first (when it has one) and
@@ -81,8 +87,8 @@ EntryTest IsSet(const SharedValue<T>& shared) {
 // written, say). `shared` must have static storage: the worker may outlive any page.
 template <class T>
 ApplyStep Assign(SharedValue<T>& shared, T value) {
-  return [&shared, value](ApplyContext&) {
-    shared.Set(value);
+  return [&shared, value](ApplyContext& c) {
+    if (!c.dryRun) shared.Set(value);
     return StepResult{};
   };
 }
@@ -91,7 +97,7 @@ ApplyStep Assign(SharedValue<T>& shared, T value) {
 template <class T>
 ApplyStep AssignFrom(SharedValue<T>& shared, std::function<T(const ApplyContext&)> value) {
   return [&shared, value = std::move(value)](ApplyContext& c) {
-    shared.Set(value(c));
+    if (!c.dryRun) shared.Set(value(c));
     return StepResult{};
   };
 }
@@ -166,7 +172,7 @@ struct RoleSettingsArguments {
 ApplyStep ApplyRoleSettings(int roleIndex,
                             std::function<RoleSettingsArguments(const ApplyContext&)> arguments = {});
 
-// Anything else a page does at its place in the order (a flag cleared, say).
+// Anything else a page does at its place in the order (a flag cleared, say); skipped in a dry run.
 ApplyStep Do(std::function<void(ApplyContext&)> action);
 
 }  // namespace zel

@@ -2,11 +2,17 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <map>
+#include <optional>
 #include <thread>
 
 #include "deploy/DeployOperations.h"
+#include "pages/ApplyPreview.h"
 #include "pages/ApplyWorker.h"
+#include "pages/ConfigPageBase.h"
 #include "platform/Strings.h"
+#include "deploy/ToolCallRecorder.h"
 #include "ui/ApplyOutcome.h"
 
 namespace zeltest {
@@ -43,13 +49,16 @@ void PageTableTest::RunRow(int role, const PageRow& row) {
       control->SetText(text.c_str());
     }
   }
-  ASSERT_EQ(window_->OnApply(), S_OK);
-  // The worker runs on its own thread; its outcome box is answered while this thread pumps.
-  const std::vector<std::wstring> boxes = WhileBoxesAnswered([] {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (zel::RunningApplyWorkers() > 0 && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+  std::vector<std::wstring> boxes;
+  CheckPreviewAgainstApply(role, row, [&] {
+    ASSERT_EQ(window_->OnApply(), S_OK);
+    // The worker runs on its own thread; its outcome box is answered while this thread pumps.
+    boxes = WhileBoxesAnswered([] {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (zel::RunningApplyWorkers() > 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+    });
   });
   const zel::ApplyOutcome outcome = zel::DescribeApplyOutcome(row.code, 0, false);
   ASSERT_EQ(boxes.size(), outcome.text != nullptr ? 1u : 0u);
@@ -69,6 +78,65 @@ void PageTableTest::RunRow(int role, const PageRow& row) {
   EXPECT_EQ(box.Calls(), row.calls);
   EXPECT_FALSE(CDeployOperations::Instance().IsApplyRunning()) << "the apply lock was kept";
   CDeployOperations::Instance().ReleaseApplyMutex();
+}
+
+namespace {
+
+// configure.DATA's keys and values (trimmed), as the file holds them now.
+std::map<std::string, std::string> StoreNow() {
+  std::ifstream in(zel::test::Sandbox::Get().Bin() / "configure.DATA");
+  std::map<std::string, std::string> keys;
+  const auto trim = [](std::string t) {
+    t.erase(0, t.find_first_not_of(" \t\r"));
+    t.erase(t.find_last_not_of(" \t\r") + 1);
+    return t;
+  };
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t equals = line.find('=');
+    if (equals != std::string::npos && !line.starts_with("[")) keys[trim(line.substr(0, equals))] = trim(line.substr(equals + 1));
+  }
+  return keys;
+}
+
+std::string Joined(const zel::test::ToolCall& call) {
+  std::string text = call.tool;
+  for (const std::string& arg : call.argv) text += " " + arg;
+  return text;
+}
+
+}  // namespace
+
+void PageTableTest::CheckPreviewAgainstApply(int role, const PageRow& row, const std::function<void()>& apply) {
+  auto* page = dynamic_cast<CConfigPageBase*>(window_->Page(role).get());
+  ASSERT_NE(page, nullptr);
+  const std::map<std::string, std::string> before = StoreNow();
+  const std::vector<std::string> logBefore = zel::test::Sandbox::Get().RunLogMessages();
+  const zel::ApplyJob job = page->Job();
+  std::optional<zel::ApplyContext> context;
+  ASSERT_TRUE(zel::ReadApplyContext(job, context));
+  const zel::ApplyPreview preview = zel::PreviewApply(*context, job.steps);
+  EXPECT_EQ(StoreNow(), before) << "the preview wrote the store";
+  EXPECT_TRUE(zel::test::Sandbox::Get().Calls().empty()) << "the preview started a tool";
+  EXPECT_EQ(zel::test::Sandbox::Get().RunLogMessages(), logBefore) << "the preview wrote the run log";
+  if (row.scenario.empty()) {  // every tool succeeds: the dry run ends as the apply will
+    EXPECT_EQ(preview.outcome.code, row.code);
+    if (row.code != 0) {
+      EXPECT_EQ(preview.outcome.failureText, row.status);
+    }
+  }
+
+  apply();
+
+  const std::vector<zel::test::ToolCall> calls = zel::test::Sandbox::Get().Calls();
+  ASSERT_LE(calls.size(), preview.commands.size()) << "the apply ran a command the preview did not name";
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    EXPECT_EQ(zel::WideToUtf8(zel::DescribeToolCall(preview.commands[i])), Joined(calls[i]));
+  }
+  if (row.code != preview.outcome.code) return;  // a tool failed where the preview assumed success
+  EXPECT_EQ(calls.size(), preview.commands.size());
+  std::map<std::string, std::string> expected = before;
+  for (const auto& change : preview.changes) expected[zel::WideToUtf8(change.key)] = zel::WideToUtf8(change.newValue);
+  EXPECT_EQ(StoreNow(), expected) << "the apply's writes differ from the preview's";
 }
 
 }  // namespace zeltest
