@@ -50,6 +50,14 @@ struct PageField {
   StoredShape compared;  // what an apply compares the entry with
   ListItems items = nullptr;     // kList
   bool selectFirstItem = false;  // kList: starts on its first item instead of the stored text
+  const wchar_t* name = nullptr;  // the unattended mode's name; null: made from the keys
+
+  // The field's name in the unattended mode (--set NAME=VALUE) when its keys do not say it well.
+  constexpr PageField Named(const wchar_t* text) const {
+    PageField f = *this;
+    f.name = text;
+    return f;
+  }
 
   // The compared text uses another default than the shown one.
   constexpr PageField ComparedWithDefault(const wchar_t* text) const {
