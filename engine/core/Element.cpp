@@ -214,6 +214,23 @@ void Element::AppendInternal(ComPtr<Element> child) {
   children_.push_back(std::move(child));
 }
 
+namespace {
+
+// Levels of the tree below `e`, itself included; recursion bounded by kMaxTreeDepth.
+int Height(const Element& e) {
+  int below = 0;
+  for (const ComPtr<Element>& c : e.Children()) below = std::max(below, Height(*c));
+  return below + 1;
+}
+
+}  // namespace
+
+bool Element::FitsBelow(const Element& child) const {
+  int depth = 0;
+  for (const Element* a = this; a != nullptr; a = a->parent_) ++depth;
+  return depth + Height(child) <= kMaxTreeDepth;
+}
+
 void Element::DetachFromParent() {
   if (parent_ == nullptr) return;
   auto& siblings = parent_->children_;
@@ -233,6 +250,8 @@ HRESULT Element::AppendChild(IVaneElement* child) {
   EngineLock lock = LockEngine();
   for (Element* a = this; a != nullptr; a = a->parent_)
     if (a == c) return Fail(E_INVALIDARG, L"AppendChild: an element cannot become its own descendant");
+  if (!FitsBelow(*c))
+    return Fail(E_INVALIDARG, L"AppendChild: the tree would nest more than " + std::to_wstring(kMaxTreeDepth) + L" levels deep");
   ElementOwner* before = c->Owner();
   AppendInternal(ComPtr<Element>(c));
   if (before != nullptr && before != Owner()) before->OwnerTreeChanged();

@@ -49,6 +49,10 @@ struct Layout {
   bool wStar = false, hStar = false;
 };
 
+// How deep an element tree may nest (a root alone is 1): room for a window page, a role page
+// built under it (each at most kMaxXmlDepth deep) and elements added by AppendChild.
+constexpr int kMaxTreeDepth = 256;
+
 class Element final : public IVaneElement,
                       public IConnectionPointContainer,
                       public IVaneComboBox,
@@ -148,6 +152,10 @@ class Element final : public IVaneElement,
   void SetTabOrderInternal(int order) { tabOrder_ = order; }
   void AppendInternal(ComPtr<Element> child);
   void DetachFromParent();
+  // Whether `child`'s tree fits below this element without the whole tree nesting deeper than
+  // kMaxTreeDepth levels, the bound that keeps painting, lookup, focus and release off the end
+  // of the stack.
+  bool FitsBelow(const Element& child) const;
 
   // List box state (engine mutex): its rows, the selected row (-1 none) and the first shown.
   std::vector<std::wstring> rows;

@@ -194,6 +194,9 @@ HRESULT Root::BuildPage(const wchar_t* pageFile, IVaneElement* parent, IVaneElem
   if (!page) return Fail(E_FAIL, error);
   ComPtr<Element> built = BuildElements(page->root);
   EngineLock lock = LockEngine();
+  if (!host->FitsBelow(*built))
+    return Fail(E_FAIL, page->path + L": the page would nest the window's elements more than " +
+                            std::to_wstring(kMaxTreeDepth) + L" levels deep");
   host->AppendInternal(built);
   LayoutTree(*built, host->Rect());
   if (ElementOwner* owner = host->Owner()) owner->OwnerTreeChanged();

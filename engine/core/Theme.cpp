@@ -185,7 +185,9 @@ bool LoadThemeColors(const std::wstring& path, Theme& theme, std::wstring* error
   if (!LoadXmlFile(path, file, error) || !ExpectRoot(file, "theme", error)) return false;
   pugi::xml_node root = file.doc.document_element();
   if (!OnlyAttributes(file, root, {"name"}, error)) return false;
+  // The file gives all the colours: none is left over from a theme loaded before.
   Theme updated = theme;
+  updated.colors = DefaultTheme().colors;
   for (pugi::xml_node node : root.children()) {
     if (node.type() != pugi::node_element) continue;
     if (std::string_view(node.name()) != "color") return UnknownElement(file, node, error);
@@ -198,7 +200,10 @@ bool LoadThemeColors(const std::wstring& path, Theme& theme, std::wstring* error
 bool LoadThemeMarks(const std::wstring& path, Theme& theme, std::wstring* error) {
   XmlFile file;
   if (!LoadXmlFile(path, file, error) || !ExpectRoot(file, "ui", error)) return false;
-  Theme updated = theme;
+  // The file gives all the frames and marks; what it leaves out is the engine's default, never
+  // what a theme loaded before chose (ASCII frames would otherwise outlive their theme).
+  Theme updated = DefaultTheme();
+  updated.colors = theme.colors;
   for (pugi::xml_node node : file.doc.document_element().children()) {
     if (node.type() != pugi::node_element) continue;
     if (!ReadMarkNode(file, node, updated, error)) return false;

@@ -33,7 +33,9 @@ struct Theme {
 
 Theme DefaultTheme();
 
-// Read a colours file (*_theme.xml) or a frames-and-marks file (*_theme.ui) into `theme`.
+// Read a colours file (*_theme.xml) or a frames-and-marks file (*_theme.ui) into `theme`: the
+// colours, or the frames and marks, become the file's (the defaults where it says nothing); the
+// rest of `theme` stays.
 // False with "path:line: problem" in `error`; `theme` is then unchanged.
 bool LoadThemeColors(const std::wstring& path, Theme& theme, std::wstring* error);
 bool LoadThemeMarks(const std::wstring& path, Theme& theme, std::wstring* error);

@@ -33,11 +33,32 @@ bool LoadXmlFile(const std::wstring& path, XmlFile& file, std::wstring* error) {
 
 namespace {
 
-// The first DTD or processing instruction, which the engine's files must not hold.
-pugi::xml_node ForbiddenNode(const pugi::xml_node& parent) {
-  for (pugi::xml_node child : parent.children()) {
-    if (child.type() == pugi::node_doctype || child.type() == pugi::node_pi) return child;
-    if (pugi::xml_node found = ForbiddenNode(child)) return found;
+// The first node that the engine's files must not hold: a DTD, a processing instruction, or an
+// element nested deeper than kMaxXmlDepth. Walked without recursion, so that no file can
+// exhaust the stack here; the readers after this walk recurse at most kMaxXmlDepth deep.
+pugi::xml_node ForbiddenNode(const pugi::xml_document& doc, std::wstring* problem) {
+  int depth = 0;  // of `node`: the document element is 1
+  pugi::xml_node node = doc.first_child();
+  while (node) {
+    if (node.type() == pugi::node_doctype || node.type() == pugi::node_pi) {
+      *problem = node.type() == pugi::node_doctype ? L"a DTD is not allowed" : L"a processing instruction is not allowed";
+      return node;
+    }
+    if (node.type() == pugi::node_element && depth + 1 > kMaxXmlDepth) {
+      *problem = L"elements are nested more than " + std::to_wstring(kMaxXmlDepth) + L" levels deep";
+      return node;
+    }
+    if (pugi::xml_node child = node.first_child()) {
+      node = child;
+      ++depth;
+      continue;
+    }
+    while (node && !node.next_sibling()) {
+      node = node.parent();
+      --depth;
+      if (node == doc) return {};
+    }
+    if (node) node = node.next_sibling();
   }
   return {};
 }
@@ -56,9 +77,9 @@ bool ParseXmlText(const std::wstring& path, std::string text, XmlFile& file, std
              zel::Utf8ToWide(result.description());
     return false;
   }
-  if (pugi::xml_node bad = ForbiddenNode(file.doc)) {
-    *error = file.Where(bad) + (bad.type() == pugi::node_doctype ? L"a DTD is not allowed"
-                                                                  : L"a processing instruction is not allowed");
+  std::wstring problem;
+  if (pugi::xml_node bad = ForbiddenNode(file.doc, &problem)) {
+    *error = file.Where(bad) + problem;
     return false;
   }
   if (!file.doc.document_element()) {

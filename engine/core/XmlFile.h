@@ -6,6 +6,10 @@
 
 namespace zel::vane {
 
+// How deep elements of a page or theme file may nest (the root element is level 1). Far more
+// than an 80 x 24 screen can show; it bounds every recursive walk over what is read.
+constexpr int kMaxXmlDepth = 64;
+
 struct XmlFile {
   std::wstring path;
   std::string text;  // the file's bytes, kept so that offsets turn into lines
@@ -17,7 +21,8 @@ struct XmlFile {
 };
 
 // Reads and parses `path`. False with `error` set to "path: cannot read the file" or
-// "path:line: XML: problem"; comments are allowed, a DTD or processing instruction is not.
+// "path:line: XML: problem"; comments are allowed, a DTD or processing instruction is not, nor
+// elements nested deeper than kMaxXmlDepth ("path:line: elements are nested more than 64 levels deep").
 bool LoadXmlFile(const std::wstring& path, XmlFile& file, std::wstring* error);
 // The same for a text in memory (`path` only names it in messages).
 bool ParseXmlText(const std::wstring& path, std::string text, XmlFile& file, std::wstring* error);

@@ -23,7 +23,7 @@ CConfigPageBase::CConfigPageBase(IVaneElement* pageHost, int serverType, zel::Pa
   if (FAILED(zel::BuildPageUnder(zel::RolePageFile(*m_role), pageHost, &root, &m_buildError))) return;
   m_root = std::move(root);
   m_root->ModifyStyle(0, VANE_STYLE_VISIBLE);
-  m_binding.Bind(m_root.Get(), spec.fields, std::move(spec.events), spec.rules);
+  m_binding.Bind(m_root.Get(), spec.fields, std::move(spec.events), spec.rules, spec.fill);
 }
 
 int CConfigPageBase::GetServerType() { return m_role != nullptr ? m_role->serverType : 0; }
@@ -79,6 +79,6 @@ std::vector<std::wstring> CConfigPageBase::PreviewLines() {
 
 namespace zel {
 
-void ReportPageBuildFailure(const std::wstring& error) { SetMainStatusText(error); }
+void ReportPageBuildFailure(const std::wstring& error) { ShowMainPageError(error); }
 
 }  // namespace zel

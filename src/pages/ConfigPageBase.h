@@ -87,7 +87,7 @@ class CConfigPageBase : public IConfigPage {
 
 namespace zel {
 
-// Makes a page; null (with the reason in the status line) when its page file cannot be built.
+// Makes a page; null (with the reason shown on the main window) when its page file cannot be built.
 template <class Page>
 std::shared_ptr<IConfigPage> MakeConfigPage(IVaneElement* pageHost);
 

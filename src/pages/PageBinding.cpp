@@ -7,7 +7,8 @@
 
 namespace zel {
 
-void PageBinding::Bind(IVaneElement* root, PageFields fields, ControlEvents events, EnablingRules rules) {
+void PageBinding::Bind(IVaneElement* root, PageFields fields, ControlEvents events, EnablingRules rules,
+                       FillMode fill) {
   Close();
   m_root = root;
   m_fields.assign(fields.begin(), fields.end());
@@ -35,7 +36,12 @@ void PageBinding::Bind(IVaneElement* root, PageFields fields, ControlEvents even
     m_controls.push_back(std::move(control));
     m_lists.push_back(std::move(list));
   }
-  Fill();
+  const bool complete = std::all_of(m_controls.begin(), m_controls.end(), [](const auto& c) { return c; });
+  if (complete || fill == FillMode::kWhatIsThere) {
+    Fill();
+  } else {
+    ApplyRules();
+  }
   for (const EnablingRule& rule : m_rules) AdviseOnce(rule.checkBox);
   for (const ControlEvent& event : m_events) AdviseOnce(event.id);
 }
@@ -97,8 +103,7 @@ void PageBinding::Fill() {
     switch (field.kind) {
       case FieldKind::kCheckBox: control->SetChecked(text != L"0" ? 1 : 0); break;
       case FieldKind::kList: {
-        const std::vector<std::wstring>& items = m_items[i];
-        if (m_lists[i]) m_lists[i]->SelectByText(field.selectFirstItem ? (items.empty() ? L"" : items.front()) : text);
+        if (m_lists[i]) m_lists[i]->SelectByText(InitialListText(field, m_items[i], text));
         break;
       }
       default: control->SetText(text.c_str()); break;

@@ -28,6 +28,17 @@ std::wstring ShownFieldText(const PageField& field) { return StoredText(field, f
 
 std::wstring StoredFieldText(const PageField& field) { return StoredText(field, field.compared); }
 
+std::wstring InitialListText(const PageField& field, const std::vector<std::wstring>& items,
+                             const std::wstring& stored) {
+  if (items.empty()) return field.selectFirstItem ? std::wstring() : stored;
+  if (field.selectFirstItem) return items.front();
+  if (!field.storedItemOrFirst) return stored;
+  for (const std::wstring& item : items) {
+    if (EqualsNoCase(item, stored)) return item;
+  }
+  return items.front();
+}
+
 bool FieldChanged(const PageField& field, const std::wstring& entry, const std::wstring& stored) {
   switch (field.kind) {
     case FieldKind::kNumber: return ReadDecimal(entry) != ReadDecimal(stored);

@@ -50,6 +50,7 @@ struct PageField {
   StoredShape compared;  // what an apply compares the entry with
   ListItems items = nullptr;     // kList
   bool selectFirstItem = false;  // kList: starts on its first item instead of the stored text
+  bool storedItemOrFirst = false;  // kList: the stored text only when it is one of the items
   const wchar_t* name = nullptr;  // the unattended mode's name; null: made from the keys
 
   // The field's name in the unattended mode (--set NAME=VALUE) when its keys do not say it well.
@@ -89,6 +90,14 @@ struct PageField {
   constexpr PageField FirstItemSelected() const {
     PageField f = *this;
     f.selectFirstItem = true;
+    return f;
+  }
+  // A list that starts on the stored text when it is one of its items, else on its first item
+  // (a stored choice that is no longer offered is not shown as if it were). Without any item
+  // the stored text stays shown, so an apply keeps it rather than storing nothing.
+  constexpr PageField StoredItemOrFirst() const {
+    PageField f = *this;
+    f.storedItemOrFirst = true;
     return f;
   }
 };
@@ -134,6 +143,9 @@ constexpr PageField Unstored(WORD id) { return {id, FieldKind::kEdit}; }
 std::wstring ShownFieldText(const PageField& field);
 // The field's stored text in the shape an apply compares the entry with.
 std::wstring StoredFieldText(const PageField& field);
+// The text a list field starts on: the stored text, or the first item as the field asks.
+std::wstring InitialListText(const PageField& field, const std::vector<std::wstring>& items,
+                             const std::wstring& stored);
 // Whether an entry differs from a stored text of the field: without regard to case; as numbers
 // for a number field; as checked or not for a check box.
 bool FieldChanged(const PageField& field, const std::wstring& entry, const std::wstring& stored);

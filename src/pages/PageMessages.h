@@ -36,6 +36,14 @@ inline constexpr wchar_t kQueueFormatError[] = L"队列服务器信息格式错�
 inline constexpr wchar_t kReportDatabaseFormatError[] = L"报表数据库信息格式错误(IP:Port)。";
 inline constexpr wchar_t kUpstreamFormatError[] = L"上级服务器信息格式错误(IP:Port)。";
 
+// The report page's main database may not be this machine.
+inline constexpr wchar_t kSuiteDatabaseIsLoopback[] = L"晨枢数据库不能为本机地址。";
+
+// A port outside 1 to 65535, one text per field of the log analysis page.
+inline constexpr wchar_t kDatabasePortInvalid[] = L"数据库服务器端口超出有效范围(1-65535)或已被使用，请修改。";
+inline constexpr wchar_t kCachePortInvalid[] = L"缓存服务器端口超出有效范围(1-65535)或已被使用，请修改。";
+inline constexpr wchar_t kLogServerPortInvalid[] = L"日志服务器端口超出有效范围(1-65535)或已被使用，请修改。";
+
 // An entry of the page could not be read through the engine.
 inline constexpr wchar_t kEntryUnreadable[] = L"读取页面输入项失败，请重新打开配置向导后再试。";
 

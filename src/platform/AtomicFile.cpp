@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -52,9 +53,34 @@ class Fd {
   int fd_ = -1;
 };
 
+// A timed lock of a mutex and a condition variable. std::timed_mutex waits in a call the
+// thread sanitizer does not follow, so it would report the writes this lock orders as races.
+class TimedLock {
+ public:
+  template <class TimePoint>
+  bool try_lock_until(const TimePoint& deadline) {
+    std::unique_lock lock(mutex_);
+    if (!released_.wait_until(lock, deadline, [this] { return !held_; })) return false;
+    held_ = true;
+    return true;
+  }
+  void unlock() {
+    {
+      std::lock_guard lock(mutex_);
+      held_ = false;
+    }
+    released_.notify_one();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable released_;
+  bool held_ = false;
+};
+
 // Serialises the writers of this process; flock alone would too, but this keeps them off the
 // polling loop below.
-std::timed_mutex g_writers;
+TimedLock g_writers;
 
 bool ReadAll(int fd, std::string& bytes) {
   struct stat st {};

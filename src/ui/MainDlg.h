@@ -81,6 +81,9 @@ class CMainDlg : public zel::VaneEventSink,
 
   // Any thread; see ui/MainWindowServices.h.
   int SetStatusText(const wchar_t* text);
+  // UI thread: why the chosen role's page cannot be shown, whole ("file:line: problem" does not
+  // fit the one-row status line), wrapped in the role description's place on step 1.
+  void ShowPageError(const std::wstring& error);
   void DisableButtons();
   void EnableButtons();
 

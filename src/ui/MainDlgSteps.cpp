@@ -118,6 +118,16 @@ int CMainDlg::SetStatusText(const wchar_t* text) {
   return zel::SetMainStatusText(copy);
 }
 
+void CMainDlg::ShowPageError(const std::wstring& error) {
+  if (!m_description) {
+    ShowStatusText(error);
+    return;
+  }
+  ShowStatusText(L"");
+  m_description->SetText(error.c_str());
+  m_description->Refresh();
+}
+
 void CMainDlg::DisableButtons() {
   if (zel::OnUiThread()) {
     SetButtonsEnabled(false);

@@ -83,6 +83,10 @@ int SetMainStatusText(std::wstring_view text) {
   return shown;
 }
 
+void ShowMainPageError(const std::wstring& error) {
+  WithWindow([&](CMainDlg& window) { window.ShowPageError(error); });
+}
+
 void SetMainButtonsEnabled(bool enabled) {
   WithWindow([&](CMainDlg& window) { window.SetButtonsEnabled(enabled); });
 }

@@ -7,6 +7,7 @@
 // work to the UI thread through the engine's main-thread club with their own copy of the text,
 // and which do nothing once the window is gone instead of waiting for it.
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "platform/window/WinMessages.h"
@@ -33,6 +34,8 @@ bool RunOnUiThread(const std::function<void()>& call);
 // The status line's text; 1 when a status line showed it, 0 when there is no main window (the
 // text is dropped) or it has no status line.
 int SetMainStatusText(std::wstring_view text);
+// A role page that cannot be built: its whole error, shown on the role panel (UI thread).
+void ShowMainPageError(const std::wstring& error);
 // Back and Apply disabled or enabled again.
 void SetMainButtonsEnabled(bool enabled);
 // The role value shown or last chosen in the main window; 0 when there is no main window.

@@ -7,9 +7,13 @@
 namespace zel {
 namespace {
 
+// "what: why". The engine's reason for a file it could not read already begins with the file
+// ("path:line: problem"), which then is not said twice.
 std::wstring Describe(const std::wstring& what, IVaneRoot* root) {
   const std::wstring why = VaneErrorText(root);
-  return why.empty() ? what : what + L": " + why;
+  if (why.empty()) return what;
+  if (why.starts_with(what) && why.size() > what.size() && why[what.size()] == L':') return why;
+  return what + L": " + why;
 }
 
 }  // namespace

@@ -18,8 +18,10 @@ class EngineTest : public ::testing::Test {
     std::wstring error;
     driver_ = VaneDriver::Start(80, 24, &error);
     ASSERT_TRUE(driver_) << WideToUtf8(error);
-    // The theme is process-wide: each test starts from unicode frames.
-    ASSERT_EQ(driver_->LoadTheme(L"", TestPage(L"unicode_theme.ui")), S_OK) << WideToUtf8(driver_->LastError());
+    // The theme is process-wide: each test starts from the same whole theme (default colours,
+    // unicode frames), whatever a test before it loaded.
+    ASSERT_EQ(driver_->LoadTheme(TestPage(L"plain_theme.xml"), TestPage(L"unicode_theme.ui")), S_OK)
+        << WideToUtf8(driver_->LastError());
   }
   void TearDown() override { driver_.reset(); }
 

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
 #include "core/PageFile.h"
 #include "core/Theme.h"
+#include "core/XmlFile.h"
+#include "platform/Strings.h"
 
 namespace zel::vane {
 namespace {
@@ -40,6 +45,41 @@ TEST(PageFile, ErrorsNameTheFileTheLineAndTheProblem) {
       {"<!DOCTYPE page>\n<page/>", L"pages/Test.xml:1: a DTD is not allowed"},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseError(c.text), c.error) << c.text;
+}
+
+// Elements nested `depth` levels under a <page>, one per line, so the error's line is the level.
+std::string Nested(int depth, const char* open = "<container>\n", const char* close = "</container>") {
+  std::string text = "<page>\n";
+  for (int i = 0; i < depth; ++i) text += open;
+  for (int i = 0; i < depth; ++i) text += close;
+  return text + "</page>";
+}
+
+TEST(PageFile, NestingIsBoundedAndReportedWhereItGoesTooDeep) {
+  // A file nested tens of thousands of levels deep once exhausted the stack of the readers.
+  EXPECT_EQ(ParseError(Nested(50000).c_str()), L"pages/Test.xml:65: elements are nested more than 64 levels deep");
+  EXPECT_EQ(ParseError(Nested(kMaxXmlDepth - 1).c_str()), L"");
+  EXPECT_EQ(ParseError(Nested(kMaxXmlDepth).c_str()), L"pages/Test.xml:65: elements are nested more than 64 levels deep");
+  // Unknown elements too: the bound holds before any element is looked at.
+  EXPECT_EQ(ParseError(Nested(50000, "<x>\n", "</x>").c_str()),
+            L"pages/Test.xml:65: elements are nested more than 64 levels deep");
+}
+
+TEST(PageFile, AppendingElementsStopsAtTheTreeDepthBound) {
+  PageDesc page;
+  std::wstring error;
+  ASSERT_TRUE(ParsePageText(L"p.xml", Nested(kMaxXmlDepth - 1), page, &error)) << WideToUtf8(error);
+  ComPtr<Element> chain = BuildElements(page.root);  // kMaxXmlDepth levels
+  // A line of elements whose bottom sits one level too deep for the page below it.
+  ComPtr<Element> root = Element::Create(Kind::Container, L"container");
+  Element* bottom = root.Get();
+  for (int depth = 1; depth < kMaxTreeDepth - kMaxXmlDepth + 1; ++depth) {
+    ComPtr<Element> next = Element::Create(Kind::Container, L"container");
+    ASSERT_EQ(bottom->AppendChild(next.Get()), S_OK);
+    bottom = next.Get();
+  }
+  EXPECT_EQ(bottom->AppendChild(chain.Get()), E_INVALIDARG);
+  EXPECT_EQ(bottom->Parent()->AppendChild(chain.Get()), S_OK);
 }
 
 TEST(PageFile, AMissingFileIsNamed) {
@@ -109,6 +149,19 @@ TEST(Theme, ColoursAndMarksLoadAndErrorsNameTheLine) {
   std::wstring error;
   EXPECT_FALSE(LoadThemeColors(L"/nonexistent/theme.xml", theme, &error));
   EXPECT_EQ(error, L"/nonexistent/theme.xml: cannot read the file");
+}
+
+TEST(Theme, NestingInAThemeFileIsBoundedToo) {
+  const std::string path = ::testing::TempDir() + "deep_theme.ui";
+  std::string text = "<ui>";
+  for (int i = 0; i < 50000; ++i) text += "<frames>";
+  for (int i = 0; i < 50000; ++i) text += "</frames>";
+  std::ofstream(path) << text << "</ui>";
+  Theme theme = DefaultTheme();
+  std::wstring error;
+  EXPECT_FALSE(LoadThemeMarks(Utf8ToWide(path), theme, &error));
+  EXPECT_EQ(error, Utf8ToWide(path) + L":1: elements are nested more than 64 levels deep");
+  std::remove(path.c_str());
 }
 
 }  // namespace

@@ -91,7 +91,15 @@ TEST_F(WizardTest, APageThatCannotBeBuiltIsNoPageAndSaysWhy) {
   WriteStore("servertype=3\n");
   Open();
   EXPECT_EQ(window_->Page(3), nullptr);
-  EXPECT_NE(ElementText(CMainDlg::kStatusLineId).find(L"ConfigUpdatePage.xml"), std::wstring::npos);
+  // The whole error, its file named once, wrapped where the role's description would be: the
+  // one-row status line once cut off the line number and the reason.
+  const std::wstring file = zel::Utf8ToWide((sandbox_ / "Bin/themes/ZelServerConfig/ConfigUpdatePage.xml").string());
+  const std::wstring error = ElementText(CMainDlg::kDescriptionId);
+  EXPECT_EQ(error.find(file + L":"), 0u) << zel::WideToUtf8(error);
+  EXPECT_EQ(error.find(file, 1), std::wstring::npos) << zel::WideToUtf8(error);
+  EXPECT_NE(error.find(L": XML: "), std::wstring::npos) << zel::WideToUtf8(error);
+  EXPECT_TRUE(OnScreen(error.substr(error.rfind(L' ') + 1))) << zel::WideToUtf8(Screen());
+  EXPECT_EQ(ElementText(CMainDlg::kStatusLineId), L"");
   EXPECT_EQ(window_->OnNext(), E_FAIL);
   EXPECT_TRUE(OnScreen(kPanelTitle));
 }

@@ -95,7 +95,7 @@ TEST_F(ThemeFiles, ThemeFilesLoadAndTheIconIsAPicture) {
 TEST(ThemeScreens, EachScreenFits80By23AndHasAKeyHelpRowThatFits) {
   const char* const screens[] = {"MainPage.xml",       "DefaultMessageBox.xml",  "DefaultMessageBox2.xml",
                                  "FailureMessageBox.xml", "TextView.xml",        "ReplaceCert.xml",
-                                 "ConfigControlPage2.xml", "ConfigAppPage2.xml"};
+                                 "ConfigControlPage2.xml", "ConfigAppPage2.xml",    "FileChooser.xml"};
   const std::regex pageCell(R"re(<page[^>]*cell="0,0,(\d+),(\d+)")re");
   const std::regex keyHelp(R"re(<label[^>]*skin="keyhelp"[^>]*>)re");
   const std::regex cell(R"re(cell="(\d+),(\d+),(\d+),(\d+)")re");

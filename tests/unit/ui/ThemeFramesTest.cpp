@@ -19,6 +19,8 @@ const std::wstring kThemeDir = zel::Utf8ToWide(ZEL_THEME_DIR);
 class ThemeFrames : public ::testing::Test {
  protected:
   void SetUp() override {
+    support_ = zel::CurrentGlyphSupport();
+    preference_ = zel::FramePreference();
     dir_ = fs::temp_directory_path() / ("zel_theme_frames_" + std::to_string(std::random_device{}()));
     fs::create_directories(dir_);
     ASSERT_EQ(zel::LoadVaneLibraries(zel::Utf8ToWide(VANE_TEST_ENGINE_PATH), zel::Utf8ToWide(VANE_TEST_PROXY_PATH)),
@@ -26,9 +28,11 @@ class ThemeFrames : public ::testing::Test {
     ASSERT_EQ(engine_.CreateRoot(), S_OK) << zel::WideToUtf8(engine_.LastError());
   }
   void TearDown() override {
-    // The theme and the preference are process-wide: leave the shipped theme behind.
+    // The theme, the preference and the glyph support are process-wide: leave the shipped
+    // theme behind (a whole theme, whatever was loaded before) and the rest as it was found.
     engine_.LoadTheme(Shipped(L"xml"), Shipped(L"ui"));
-    zel::SetFramePreference(zel::FrameGlyphs::Auto);
+    zel::SetFramePreference(preference_);
+    zel::SetGlyphSupport(support_);
     std::error_code ignored;
     fs::remove_all(dir_, ignored);
   }
@@ -41,6 +45,8 @@ class ThemeFrames : public ::testing::Test {
 
   fs::path dir_;
   zel::VaneEngine engine_;
+  zel::GlyphSupport support_;
+  zel::FrameGlyphs preference_ = zel::FrameGlyphs::Auto;
 };
 
 TEST_F(ThemeFrames, AsciiFramesInTheThemeKeepPicturesOffHalfBlocks) {
