@@ -187,5 +187,57 @@ class Unattended(unittest.TestCase):
                 self.assertEqual(self.box.store(), [("servertype", "3")])
 
 
+class LandedRoles(unittest.TestCase):
+    """Every other role whose page is in the build, through the same command line: its fields, a
+    check refused with the page's text, and a preview that the apply then carries out."""
+
+    # role: (stored role, answers that apply, (a bad answer, the page's status text))
+    ROLES = {
+        "report": ("servertype=5\n", ["web_ip:web_port=127.0.0.2:8080", "postgres_ip:postgres_port=127.0.0.3:5432"],
+                   ("postgres_ip:postgres_port=127.0.0.1:5432", "晨枢数据库不能为本机地址。")),
+        "loganalysis": ("servertype=6\n", ["web_ip:web_port=127.0.0.2:8080"],
+                        ("web_ip:web_port=127.0.0.2", "管理服务器信息格式错误(IP:Port)。")),
+    }
+
+    @classmethod
+    def setUpClass(cls):
+        cls.box = Sandbox()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.box.close()
+
+    run_program = Unattended.run_program
+
+    def run_json(self, *args):
+        status, out, err = self.run_program(*args, "--json")
+        return status, json.loads(out) if out else None, err
+
+    def test_each_landed_role(self):
+        for role, (store, answers, (bad, text)) in self.ROLES.items():
+            with self.subTest(role):
+                self.box.reset(store=store, scenario="* => exit 0\n")
+                status, fields, err = self.run_json("--role", role, "--fields")
+                if status == 2 and "has no page" in err:
+                    continue  # not in this build yet
+                self.assertEqual(status, 0, err)
+                self.assertEqual(fields["fields"][0]["name"], "web_ip:web_port")
+                sets = [a for answer in answers for a in ("--set", answer)]
+                status, _, err = self.run_program("--role", role, *sets, "--set", bad, "--check")
+                self.assertEqual((status, err.strip().splitlines()[-1]), (1, "ZelServerConfig: " + text))
+                status, preview, err = self.run_json("--role", role, *sets, "--preview")
+                self.assertEqual(status, 0, err)
+                self.assertEqual(self.box.calls(), [])
+                status, applied, err = self.run_json("--role", role, *sets, "--apply")
+                self.assertEqual(status, 0, err)
+                self.assertEqual([" ".join([tool] + argv) for tool, argv in self.box.calls()],
+                                 [c["command"] for c in preview["commands"]])
+                store = dict(self.box.store())
+                self.assertEqual({c["key"]: c["new"] for c in preview["changes"]},
+                                 {c["key"]: store[c["key"]] for c in preview["changes"]})
+                status, _, _ = self.run_program("--role", role, *sets, "--apply")
+                self.assertEqual(status, 5)
+
+
 if __name__ == "__main__":
     unittest.main()
