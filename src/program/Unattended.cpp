@@ -163,7 +163,7 @@ int RunOnPage(const zel::UnattendedOptions& options, const std::vector<zel::Answ
   std::string error;
   if (!page) {
     error = std::string("the role ") + zel::RoleShortName(options.role) + " has no page in this build";
-  } else if (!zel::PutAnswers(*page, answers, error)) {
+  } else if (!zel::PutAnswers(*page, answers, error, zel::RolePageFile(*role))) {
     error = "bad answers: " + error;
   }
   if (!error.empty()) {

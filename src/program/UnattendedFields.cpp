@@ -5,6 +5,8 @@
 #include <map>
 #include <optional>
 
+#include <pugixml.hpp>
+
 #include "platform/AtomicFile.h"
 #include "platform/FileOps.h"
 #include "platform/Strings.h"
@@ -23,6 +25,25 @@ std::wstring NameOf(const PageField& field, bool secret, int& passwords) {
   if (field.key == nullptr) return L"control" + std::to_wstring(field.controlId);
   if (field.portKey != nullptr) return std::wstring(field.key) + L":" + field.portKey;
   return field.key;
+}
+
+constexpr std::size_t kEngineMaxLength = 1024;
+
+// The `maxlength` of each control in a page file, by id; empty when the file cannot be read.
+std::map<WORD, std::size_t> MaxLengths(const std::wstring& pageFile) {
+  std::map<WORD, std::size_t> lengths;
+  std::string bytes;
+  pugi::xml_document document;
+  if (pageFile.empty() || !ReadWholeFile(WideToUtf8(pageFile), bytes) ||
+      !document.load_buffer(bytes.data(), bytes.size())) {
+    return lengths;
+  }
+  for (const pugi::xpath_node& node : document.select_nodes("//*[@id and @maxlength]")) {
+    const unsigned id = node.node().attribute("id").as_uint();
+    const unsigned length = node.node().attribute("maxlength").as_uint();
+    if (id > 0 && id <= 0xFFFF && length > 0) lengths[static_cast<WORD>(id)] = length;
+  }
+  return lengths;
 }
 
 std::string FirstLine(std::string text) {
@@ -80,6 +101,10 @@ bool CheckValue(const NamedField& field, const std::wstring& value, std::string&
     error = name + ": the page has no such control";
     return false;
   }
+  if (value.size() > field.maxLength) {
+    error = name + ": longer than the " + std::to_string(field.maxLength) + " characters its entry takes";
+    return false;
+  }
   if (field.field->kind == FieldKind::kCheckBox && value != L"0" && value != L"1") {
     error = name + " is a check box: give 0 or 1";
     return false;
@@ -96,7 +121,8 @@ bool CheckValue(const NamedField& field, const std::wstring& value, std::string&
 
 }  // namespace
 
-std::vector<NamedField> NameFields(CConfigPageBase& page) {
+std::vector<NamedField> NameFields(CConfigPageBase& page, const std::wstring& pageFile) {
+  const std::map<WORD, std::size_t> lengths = MaxLengths(pageFile);
   const std::vector<PageField>& fields = page.Binding().Fields();
   const auto& controls = page.Binding().Controls();
   std::vector<NamedField> named;
@@ -104,7 +130,9 @@ std::vector<NamedField> NameFields(CConfigPageBase& page) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     IVaneElement* control = i < controls.size() ? controls[i].Get() : nullptr;
     const bool secret = IsPasswordControl(control);
-    named.push_back({NameOf(fields[i], secret, passwords), &fields[i], control, secret});
+    const auto length = lengths.find(fields[i].controlId);
+    named.push_back({NameOf(fields[i], secret, passwords), &fields[i], control, secret,
+                     length != lengths.end() ? length->second : kEngineMaxLength});
   }
   return named;
 }
@@ -121,8 +149,9 @@ std::wstring ShownEntry(const NamedField& field) {
   return text;
 }
 
-bool PutAnswers(CConfigPageBase& page, const std::vector<Answer>& answers, std::string& error) {
-  const std::vector<NamedField> fields = NameFields(page);
+bool PutAnswers(CConfigPageBase& page, const std::vector<Answer>& answers, std::string& error,
+                const std::wstring& pageFile) {
+  const std::vector<NamedField> fields = NameFields(page, pageFile);
   std::map<std::wstring, const Answer*> last;
   for (const Answer& answer : answers) last[answer.name] = &answer;
   std::vector<std::pair<const NamedField*, std::wstring>> values;

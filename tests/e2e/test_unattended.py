@@ -238,6 +238,16 @@ class LandedRoles(unittest.TestCase):
                 status, _, _ = self.run_program("--role", role, *sets, "--apply")
                 self.assertEqual(status, 5)
 
+    def test_a_value_longer_than_its_entry_takes_is_refused(self):
+        self.box.reset(store="servertype=6\n", scenario="* => exit 0\n")
+        status, _, err = self.run_program("--role", "loganalysis", "--set", "web_ip:web_port=127.0.0.2:8080",
+                                          "--set", "log_analyze_server_local_port=123456", "--apply")
+        if "has no page" in err:
+            self.skipTest("the log analysis page is not in this build")
+        self.assertEqual(status, 2)
+        self.assertIn("log_analyze_server_local_port: longer than the 5 characters its entry takes", err)
+        self.assertEqual(self.box.calls(), [])
+
 
 if __name__ == "__main__":
     unittest.main()
