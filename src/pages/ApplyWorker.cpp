@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "config/ConfigStore.h"
+#include "config/PendingApply.h"
 #include "pages/PageMessages.h"
 #include "pages/PageText.h"
 #include "ui/MainWindowServices.h"
@@ -30,9 +31,26 @@ bool ReadEntry(const PageField& field, IVaneElement* control, std::wstring& entr
   return true;
 }
 
-int Finish(int code, int detail) {
+// The page's controls back as they were and the focus on the entry to correct (if any).
+void GiveBackControls(const ApplyJob& job, WORD fieldToCorrect) {
+  RunWithMainWindow([&] {
+    ReleaseHeld(job.held);
+    for (std::size_t i = 0; i < job.fields.size() && i < job.controls.size(); ++i) {
+      if (fieldToCorrect != 0 && job.fields[i].controlId == fieldToCorrect) {
+        FocusMainWindowControl(job.controls[i].Get());
+      }
+    }
+  });
+}
+
+int Finish(const ApplyJob& job, int code, int detail, WORD fieldToCorrect = 0) {
+  GiveBackControls(job, code != 0 ? fieldToCorrect : 0);
   const LRESULT answer = NotifyApplyFinished(code, detail);
-  if (code == 0 && answer == 0) CloseMainWindow();
+  if (code == 0 && answer == 0) {
+    // Everything stored is now in force and the role recorded: nothing left to retry.
+    ClearApplyPending();
+    CloseMainWindow();
+  }
   return code;
 }
 
@@ -63,12 +81,12 @@ int RunApplyJob(const ApplyJob& job) {
   std::optional<ApplyContext> context;
   if (!ReadApplyContext(job, context)) {
     SetMainStatusText(msg::kEntryUnreadable);
-    return Finish(1, 0);
+    return Finish(job, 1, 0);
   }
   const int code = RunApplySteps(*context, job.steps);
-  if (code != 0) return Finish(code, 0);
+  if (code != 0) return Finish(job, code, 0, context->fieldToCorrect);
   SetMainStatusText(L"");
-  return Finish(0, context->successDetail);
+  return Finish(job, 0, context->successDetail);
 }
 
 bool StartApplyWorker(ApplyJob job) {

@@ -56,7 +56,12 @@ int CConfigPageBase::Apply() {
     if (zel::RunningApplyWorkers() == 0) zel::SetMainButtonsEnabled(true);
     return 1;
   }
-  if (!zel::StartApplyWorker(Job())) {
+  // Held before the worker reads the entries: what it applies is what stays on the screen.
+  zel::HeldControls held = zel::HoldDisabled(m_binding.InteractiveControls());
+  zel::ApplyJob job = Job();
+  job.held = held;
+  if (!zel::StartApplyWorker(std::move(job))) {
+    zel::ReleaseHeld(held);
     zel::SetMainStatusText(zel::msg::kApplyFailed);
     zel::NotifyApplyFinished(1, 0);
     ops.ReleaseApplyMutex();

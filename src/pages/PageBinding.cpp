@@ -73,6 +73,20 @@ CComboBoxVane* PageBinding::ListOf(WORD id) const {
   return nullptr;
 }
 
+std::vector<ComPtr<IVaneElement>> PageBinding::InteractiveControls() const {
+  std::vector<ComPtr<IVaneElement>> controls;
+  std::vector<WORD> ids;
+  for (const PageField& field : m_fields) ids.push_back(field.controlId);
+  for (const ControlEvent& event : m_events) ids.push_back(event.id);
+  std::vector<WORD> seen;
+  for (WORD id : ids) {
+    if (std::find(seen.begin(), seen.end(), id) != seen.end()) continue;
+    seen.push_back(id);
+    if (ComPtr<IVaneElement> control = Control(id)) controls.push_back(std::move(control));
+  }
+  return controls;
+}
+
 std::wstring PageBinding::Text(WORD id) const {
   std::wstring text;
   ComPtr<IVaneElement> control = Control(id);

@@ -102,6 +102,9 @@ class PageBinding final : public VaneEventSink {
   const std::vector<PageField>& Fields() const { return m_fields; }
   // One per field, in field order; null where the page file lacks the control.
   const std::vector<ComPtr<IVaneElement>>& Controls() const { return m_controls; }
+  // What the administrator can act on: the fields' controls, then the controls of the event
+  // table (a page's buttons), each once; the ones the page file lacks are left out.
+  std::vector<ComPtr<IVaneElement>> InteractiveControls() const;
 
   // A control's text as shown (surrounding white space removed), and its check state; "" and
   // false for a control the page lacks. SetText shows a text (a list: SelectByText).

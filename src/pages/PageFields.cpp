@@ -10,7 +10,7 @@ namespace {
 
 std::wstring StoredText(const PageField& field, const StoredShape& shape) {
   if (field.key == nullptr) return {};
-  if (field.kind == FieldKind::kCheckBox || field.kind == FieldKind::kNumber) {
+  if (field.kind == FieldKind::kCheckBox || field.kind == FieldKind::kNumber || field.storedAsNumber) {
     const int value = ReadConfigInt(field.key, ReadDecimal(shape.defaultText));
     if (field.kind == FieldKind::kCheckBox) return value != 0 ? L"1" : L"0";
     return std::to_wstring(value);

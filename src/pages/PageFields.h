@@ -51,6 +51,7 @@ struct PageField {
   ListItems items = nullptr;     // kList
   bool selectFirstItem = false;  // kList: starts on its first item instead of the stored text
   bool storedItemOrFirst = false;  // kList: the stored text only when it is one of the items
+  bool storedAsNumber = false;   // kList: the stored text is read as an integer key
   const wchar_t* name = nullptr;  // the unattended mode's name; null: made from the keys
 
   // The field's name in the unattended mode (--set NAME=VALUE) when its keys do not say it well.
@@ -84,6 +85,13 @@ struct PageField {
   constexpr PageField SemicolonsDropped() const {
     PageField f = *this;
     f.shown.hostWithoutSemicolons = f.compared.hostWithoutSemicolons = true;
+    return f;
+  }
+  // A list of numbers kept as an integer key: shown and compared as "%d" of the stored value, so
+  // "05" shows as the item "5" and a text without digits as "0" (as the suite reads the key).
+  constexpr PageField StoredAsNumber() const {
+    PageField f = *this;
+    f.storedAsNumber = true;
     return f;
   }
   // A list that starts on its first item, whatever is stored.

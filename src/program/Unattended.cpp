@@ -11,6 +11,7 @@
 #include "app/StringTable.h"
 #include "config/ConfigKeys.h"
 #include "config/ConfigStore.h"
+#include "config/PendingApply.h"
 #include "config/RoleTable.h"
 #include "deploy/DeployOperations.h"
 #include "pages/ApplyPreview.h"
@@ -132,6 +133,8 @@ void Apply(CConfigPageBase& page, UnattendedResult& result) {
     if (outcome.code == 0 && !RecordAppliedRole(result.role, result.changes)) {
       outcome = {1, zel::msg::kStoreWriteFailed};
       Line(zel::WideToUtf8(outcome.failureText));
+    } else if (outcome.code == 0) {
+      zel::ClearApplyPending();  // everything stored is in force: nothing left to retry
     }
   }
   WriteRunLog(L"unattended apply of role %d: result = %d", result.role, outcome.code);
