@@ -5,6 +5,7 @@
 
 #include "config/ConfigKeys.h"
 #include "config/ConfigStore.h"
+#include "pages/SharedValue.h"
 #include "ui/ApplyOutcome.h"
 #include "ui/MainWindowServices.h"
 
@@ -45,6 +46,7 @@ StepsOutcome RunApplyStepsNoting(ApplyContext& context, const ApplySteps& steps)
 ApplyPreview PreviewApply(ApplyContext& context, const ApplySteps& steps) {
   ApplyPreview preview;
   ToolCallRecorder recorder(ToolCalls::kDryRun);
+  const SharedValuesFrozen frozen;
   context.dryRun = true;
   context.storeChanges = &preview.changes;
   // A preview shows its outcome in its own box: the status line keeps what it says.

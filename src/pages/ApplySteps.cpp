@@ -250,7 +250,7 @@ ApplyStep ApplyRoleSettings(int roleIndex, std::function<RoleSettingsArguments(c
 
 ApplyStep Do(std::function<void(ApplyContext&)> action) {
   return [action = std::move(action)](ApplyContext& c) {
-    if (!c.dryRun) action(c);
+    action(c);  // in a dry run too: shared values are frozen there (pages/SharedValue.h)
     return kGoOn;
   };
 }

@@ -17,8 +17,9 @@
 // The same list is a dry run too (pages/ApplyPreview.h): with ApplyContext::dryRun every step
 // answers what it would do. Checks run as they are; tools are recorded, not started, and answer
 // success (deploy/ToolCallRecorder.h); WriteStore notes each key old -> new without writing;
-// Assign, AssignFrom and Do do nothing. So a page needs no code for its preview, as long as its
-// steps come from this vocabulary (a lambda of a page's own runs in a dry run too).
+// Do runs (it may make a value later steps use) but no shared value changes (SharedValue.h is
+// frozen on the thread). So a page needs no code for its preview, as long as its steps come from
+// this vocabulary; a Do or lambda of a page's own that writes anything else checks c.dryRun.
 //
 // Steps are made on the UI thread when Apply starts the worker and run on the worker: they
 // capture values (ValueOf, IsSet copy a shared value at that moment), never the page or a window.
@@ -178,7 +179,9 @@ struct RoleSettingsArguments {
 ApplyStep ApplyRoleSettings(int roleIndex,
                             std::function<RoleSettingsArguments(const ApplyContext&)> arguments = {});
 
-// Anything else a page does at its place in the order (a flag cleared, say); skipped in a dry run.
+// Anything else a page does at its place in the order (a flag cleared, a value chosen). It runs
+// in a dry run too, where shared values do not change; an action writing anything else must
+// check ApplyContext::dryRun.
 ApplyStep Do(std::function<void(ApplyContext&)> action);
 
 }  // namespace zel

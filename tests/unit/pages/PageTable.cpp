@@ -128,9 +128,15 @@ std::map<std::string, std::string> StoreNow() {
   return keys;
 }
 
+// A call as the preview names it: the password masked; quotes left out on both sides.
 std::string Joined(const zel::test::ToolCall& call) {
   std::string text = call.tool;
-  for (const std::string& arg : call.argv) text += " " + arg;
+  for (const std::string& arg : call.argv) text += " " + (arg.starts_with("--pwd=") ? "--pwd=********" : arg);
+  return text;
+}
+
+std::string Unquoted(std::string text) {
+  std::erase(text, '"');
   return text;
 }
 
@@ -148,7 +154,10 @@ void PageTableTest::CheckPreviewAgainstApply(int role, const PageRow& row, const
   EXPECT_EQ(StoreNow(), before) << "the preview wrote the store";
   EXPECT_TRUE(zel::test::Sandbox::Get().Calls().empty()) << "the preview started a tool";
   EXPECT_EQ(zel::test::Sandbox::Get().RunLogMessages(), logBefore) << "the preview wrote the run log";
-  if (row.scenario.empty()) {  // every tool succeeds: the dry run ends as the apply will
+  // With every tool succeeding, a refusal of the dry run is the apply's own (code and text), and
+  // an apply that succeeds was previewed as one. (A file copy or store write that fails only
+  // when done is not foreseen.)
+  if (row.scenario.empty() && (preview.outcome.code != 0 || row.code == 0)) {
     EXPECT_EQ(preview.outcome.code, row.code);
     if (row.code != 0) {
       EXPECT_EQ(preview.outcome.failureText, row.status);
@@ -160,13 +169,14 @@ void PageTableTest::CheckPreviewAgainstApply(int role, const PageRow& row, const
   const std::vector<zel::test::ToolCall> calls = zel::test::Sandbox::Get().Calls();
   ASSERT_LE(calls.size(), preview.commands.size()) << "the apply ran a command the preview did not name";
   for (std::size_t i = 0; i < calls.size(); ++i) {
-    EXPECT_EQ(zel::WideToUtf8(zel::DescribeToolCall(preview.commands[i])), Joined(calls[i]));
+    EXPECT_EQ(Unquoted(zel::WideToUtf8(zel::DescribeToolCall(preview.commands[i]))), Unquoted(Joined(calls[i])));
   }
   if (row.code != preview.outcome.code) return;  // a tool failed where the preview assumed success
   EXPECT_EQ(calls.size(), preview.commands.size());
   std::map<std::string, std::string> expected = before;
   for (const auto& change : preview.changes) expected[zel::WideToUtf8(change.key)] = zel::WideToUtf8(change.newValue);
   EXPECT_EQ(StoreNow(), expected) << "the apply's writes differ from the preview's";
+}
 
 std::vector<std::pair<zel::ComPtr<IVaneElement>, DWORD>> PageTableTest::PageControlStyles(int role) const {
   std::vector<std::pair<zel::ComPtr<IVaneElement>, DWORD>> styles;

@@ -115,7 +115,10 @@ TEST_F(StepVocabulary, ADryRunTellsWhatItWouldDoAndDoesNothing) {
       Detect(kManagementServer, 1),
       zel::WriteStore({WriteEndpoint(1, L"web_ip", L"web_port"), When(EntryGiven(2), WriteValue(L"pw_set", L"1"))}),
       Assign(flag, 0),
-      Do([&actions](ApplyContext&) { ++actions; }),
+      Do([&actions, &flag](ApplyContext&) {
+        ++actions;
+        flag.Set(7);
+      }),
       ApplyRoleSettings(0, [](const ApplyContext&) {
         RoleSettingsArguments a;
         a.databaseChanged = 1;
@@ -143,8 +146,8 @@ TEST_F(StepVocabulary, ADryRunTellsWhatItWouldDoAndDoesNothing) {
   }
   EXPECT_EQ(Stored(L"web_ip"), L"10.0.0.1");
   EXPECT_EQ(Stored(L"pw_set"), L"<missing>");
-  EXPECT_EQ(flag.Get(), 1);
-  EXPECT_EQ(actions, 0);
+  EXPECT_EQ(flag.Get(), 1) << "a dry run changes no shared value";
+  EXPECT_EQ(actions, 1) << "an action runs: later steps may use what it makes";
 
   // A failed check ends the dry run with its code and text, before any tool.
   ApplyContext bad(fields, {L"10.0.0.2", L""}, {L"10.0.0.1:8080", L""}, 1, 1);
