@@ -43,8 +43,15 @@ void AppendLine(const std::wstring& message) {
 
 }  // namespace
 
+namespace {
+thread_local int t_muted = 0;
+}  // namespace
+
+zel::RunLogMuted::RunLogMuted() { ++t_muted; }
+zel::RunLogMuted::~RunLogMuted() { --t_muted; }
+
 void WriteRunLog(const wchar_t* format, ...) {
-  if (format == nullptr) return;
+  if (format == nullptr || t_muted > 0) return;
   try {
     va_list args;
     va_start(args, format);

@@ -32,6 +32,17 @@ std::wstring RunLogPath();
 // be read. Only the file's last 1 MiB is looked at. Any thread.
 std::vector<std::wstring> ReadRunLogTail(std::size_t maxLines);
 
+// While one lives on a thread, WriteRunLog on that thread writes nothing: a dry run of an apply
+// (deploy/ToolCallRecorder.h) tells what it would do without leaving lines of calls never made.
+// Nests; other threads keep logging.
+class RunLogMuted {
+ public:
+  RunLogMuted();
+  ~RunLogMuted();
+  RunLogMuted(const RunLogMuted&) = delete;
+  RunLogMuted& operator=(const RunLogMuted&) = delete;
+};
+
 // Closes the log and forgets its path, so that the next line starts a new log at the path of the
 // module file name then in force.
 void ResetRunLogForTests();

@@ -32,6 +32,12 @@ class CDeployOperations {
   int RunSuiteTool(const std::wstring& toolPath, const std::wstring& arguments, WORD showCommand,
                    BOOL verifySignature);
 
+  // The same, with `shownArguments` in place of `arguments` wherever the call is recorded
+  // (deploy/ToolCallRecorder.h): the password tool's call with the password masked. Under a
+  // dry recorder nothing starts and the answer is 0.
+  int RunSuiteToolShown(const std::wstring& toolPath, const std::wstring& arguments,
+                        const std::wstring& shownArguments, BOOL verifySignature);
+
   // Address and port checks, as operations of this object.
   bool SplitAddress(const std::wstring& text, std::wstring& ip, std::wstring& port);
   bool IsValidIpText(const std::wstring& text);
@@ -86,6 +92,7 @@ class CDeployOperations {
   int SetSuperAdminPassword(const std::wstring& password);
 
  private:
+  int StartSuiteTool(const std::wstring& toolPath, const std::wstring& arguments, BOOL verifySignature);
   CDeployOperations() = default;
   ~CDeployOperations() = default;
 };

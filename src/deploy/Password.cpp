@@ -50,10 +50,12 @@ int CDeployOperations::SetSuperAdminPassword(const std::wstring& password) {
   if (password.empty()) return 1;
   const CInstallPaths& paths = CInstallPaths::Instance();
   // The whole --pwd= token is one argument even when the password holds blanks or quotes.
-  const std::wstring arguments = L" twostepauth singleton=true --user=admin " +
-                                 zel::TypedArgument(L"--pwd=" + password) + L" --encrypt_type=0 " +
-                                 zel::QuotedPathToken(L"--out=", paths.QrCodePath());
-  const int result = RunSuiteTool(paths.YiicScriptPath(), arguments, 0, FALSE);
+  const auto arguments = [&paths](const std::wstring& pwd) {
+    return L" twostepauth singleton=true --user=admin " + zel::TypedArgument(L"--pwd=" + pwd) +
+           L" --encrypt_type=0 " + zel::QuotedPathToken(L"--out=", paths.QrCodePath());
+  };
+  // A record of the call (a preview, an unattended run's report) shows a mask, never the password.
+  const int result = RunSuiteToolShown(paths.YiicScriptPath(), arguments(password), arguments(L"********"), FALSE);
   // The arguments hold the password: only the result is logged.
   WriteRunLog(L"call yiic.php to set super-pwd, result=%d", result);
   return result;

@@ -5,6 +5,7 @@
 #include "config/AddressChecks.h"
 #include "deploy/DeployOperations.h"
 #include "pages/PageText.h"
+#include "ui/MainWindowServices.h"
 
 namespace zel {
 namespace {
@@ -57,6 +58,15 @@ bool ApplyContext::AnyFieldChanged() const {
     if (field.key != nullptr && Changed(field.controlId)) return true;
   }
   return false;
+}
+
+void ApplyContext::Status(const wchar_t* text) const {
+  if (text == nullptr) return;
+  if (statusSink) {
+    statusSink(text);
+  } else {
+    SetMainStatusText(text);
+  }
 }
 
 CDeployOperations& ApplyContext::Ops() const { return CDeployOperations::Instance(); }

@@ -44,6 +44,22 @@ class ApplyContext {
   // (0: none): the frame takes the focus there once the failure was shown.
   WORD fieldToCorrect = 0;
 
+  // A dry run (a preview): the steps run their checks, the store is not written, no shared value
+  // changes, and the tools are answered by a dry ToolCallRecorder the caller holds.
+  bool dryRun = false;
+  // Where status texts go; empty: the main window's status line.
+  std::function<void(const std::wstring&)> statusSink;
+  // When set, each store write that changes a key is noted (written or, in a dry run, not).
+  struct StoreChange {
+    std::wstring key;
+    std::wstring oldValue;
+    std::wstring newValue;
+  };
+  std::vector<StoreChange>* storeChanges = nullptr;
+
+  // A status text for the administrator (nothing for null).
+  void Status(const wchar_t* text) const;
+
  private:
   int IndexOf(WORD id) const;
 

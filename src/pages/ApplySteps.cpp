@@ -8,14 +8,9 @@
 #include "config/PendingApply.h"
 #include "deploy/DeployOperations.h"
 #include "pages/PageMessages.h"
-#include "ui/MainWindowServices.h"
 
 namespace zel {
 namespace {
-
-void Status(const wchar_t* text) {
-  if (text != nullptr) SetMainStatusText(text);
-}
 
 // The host (first) or the port (second) of an entry split at its first ":".
 std::wstring SplitPart(const std::wstring& entry, bool port) {
@@ -108,7 +103,7 @@ ApplyStep Check(EntryTest test, const wchar_t* failureText, int code) {
     c.NoteRefused(0);
     if (test(c)) return kGoOn;
     c.fieldToCorrect = c.RefusedField();
-    Status(failureText);
+    c.Status(failureText);
     return StopWith(code);
   };
 }
@@ -133,7 +128,7 @@ ApplyStep SetSuperAdminPassword(WORD password) {
       c.successDetail = result;
       return kGoOn;
     }
-    if (result == 233) Status(msg::kPasswordFailed);
+    if (result == 233) c.Status(msg::kPasswordFailed);
     return StopWith(1);
   };
 }
@@ -164,9 +159,9 @@ ApplyStep Detect(const Service& service, WORD id) {
 
 ApplyStep Detect(const Service& service, TextOf address) {
   return [service, address = std::move(address)](ApplyContext& c) {
-    Status(service.progressText);
+    c.Status(service.progressText);
     if ((c.Ops().*service.detect)(address(c))) return kGoOn;
-    Status(service.failureText);
+    c.Status(service.failureText);
     return StopWith(1);
   };
 }
@@ -211,14 +206,20 @@ ApplyStep WriteStore(std::initializer_list<std::vector<StoreWrite>> writes) {
   return [all = std::move(all)](ApplyContext& c) {
     // Before the first write: from here until the apply succeeds, the suite may lack settings
     // that the store already has.
-    if (!MarkApplyPending()) {
-      Status(msg::kStoreWriteFailed);
+    if (!c.dryRun && !MarkApplyPending()) {
+      c.Status(msg::kStoreWriteFailed);
       return StopWith(1);
     }
     for (const StoreWrite& write : all) {
       if (write.condition && !write.condition(c)) continue;
-      if (!WriteConfigString(write.key, write.value(c))) {
-        Status(msg::kStoreWriteFailed);
+      const std::wstring value = write.value(c);
+      if (c.storeChanges != nullptr) {
+        std::wstring old = ReadConfigString(write.key, L"");
+        if (old != value) c.storeChanges->push_back({write.key, std::move(old), value});
+      }
+      if (c.dryRun) continue;
+      if (!WriteConfigString(write.key, value)) {
+        c.Status(msg::kStoreWriteFailed);
         return StopWith(1);
       }
     }
@@ -229,7 +230,7 @@ ApplyStep WriteStore(std::initializer_list<std::vector<StoreWrite>> writes) {
 ApplyStep SetConsoleAddress(WORD first, WORD second) {
   return [=](ApplyContext& c) {
     if (c.Ops().SetConsoleAddress(c.Entry(first), c.Entry(second))) return kGoOn;
-    Status(msg::kConsoleAddressFailed);
+    c.Status(msg::kConsoleAddressFailed);
     return StopWith(1);
   };
 }
@@ -237,19 +238,19 @@ ApplyStep SetConsoleAddress(WORD first, WORD second) {
 ApplyStep ApplyRoleSettings(int roleIndex, std::function<RoleSettingsArguments(const ApplyContext&)> arguments) {
   return [roleIndex, arguments = std::move(arguments)](ApplyContext& c) {
     const RoleSettingsArguments a = arguments ? arguments(c) : RoleSettingsArguments{};
-    Status(msg::kApplyingSettings);
+    c.Status(msg::kApplyingSettings);
     if (c.Ops().ApplyRoleSettings(roleIndex, a.backendsChanged, a.cacheAddress, a.newDatabase, a.databaseChanged,
                                   a.oldDatabase)) {
       return kGoOn;
     }
-    Status(msg::kApplyFailed);
+    c.Status(msg::kApplyFailed);
     return StopWith(1);
   };
 }
 
 ApplyStep Do(std::function<void(ApplyContext&)> action) {
   return [action = std::move(action)](ApplyContext& c) {
-    action(c);
+    action(c);  // in a dry run too: shared values are frozen there (pages/SharedValue.h)
     return kGoOn;
   };
 }

@@ -14,6 +14,13 @@
 //               When(IsChecked(kTimeWindow), WriteEntry(keys::kBegin, kBeginHour)), ...}),
 //   ApplyRoleSettings(ApplyIndex()),
 //
+// The same list is a dry run too (pages/ApplyPreview.h): with ApplyContext::dryRun every step
+// answers what it would do. Checks run as they are; tools are recorded, not started, and answer
+// success (deploy/ToolCallRecorder.h); WriteStore notes each key old -> new without writing;
+// Do runs (it may make a value later steps use) but no shared value changes (SharedValue.h is
+// frozen on the thread). So a page needs no code for its preview, as long as its steps come from
+// this vocabulary; a Do or lambda of a page's own that writes anything else checks c.dryRun.
+//
 // Steps are made on the UI thread when Apply starts the worker and run on the worker: they
 // capture values (ValueOf, IsSet copy a shared value at that moment), never the page or a window.
 // Every failure puts its text into the main window's status line first (when it has one) and
@@ -85,8 +92,8 @@ EntryTest IsSet(const SharedValue<T>& shared) {
 // written, say). `shared` must have static storage: the worker may outlive any page.
 template <class T>
 ApplyStep Assign(SharedValue<T>& shared, T value) {
-  return [&shared, value](ApplyContext&) {
-    shared.Set(value);
+  return [&shared, value](ApplyContext& c) {
+    if (!c.dryRun) shared.Set(value);
     return StepResult{};
   };
 }
@@ -95,7 +102,7 @@ ApplyStep Assign(SharedValue<T>& shared, T value) {
 template <class T>
 ApplyStep AssignFrom(SharedValue<T>& shared, std::function<T(const ApplyContext&)> value) {
   return [&shared, value = std::move(value)](ApplyContext& c) {
-    shared.Set(value(c));
+    if (!c.dryRun) shared.Set(value(c));
     return StepResult{};
   };
 }
@@ -172,7 +179,9 @@ struct RoleSettingsArguments {
 ApplyStep ApplyRoleSettings(int roleIndex,
                             std::function<RoleSettingsArguments(const ApplyContext&)> arguments = {});
 
-// Anything else a page does at its place in the order (a flag cleared, say).
+// Anything else a page does at its place in the order (a flag cleared, a value chosen). It runs
+// in a dry run too, where shared values do not change; an action writing anything else must
+// check ApplyContext::dryRun.
 ApplyStep Do(std::function<void(ApplyContext&)> action);
 
 }  // namespace zel

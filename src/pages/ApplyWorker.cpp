@@ -56,27 +56,37 @@ int Finish(const ApplyJob& job, int code, int detail, WORD fieldToCorrect = 0) {
 
 }  // namespace
 
-int RunApplyJob(const ApplyJob& job) {
+bool ReadApplyContext(const ApplyJob& job, std::optional<ApplyContext>& context) {
   std::vector<std::wstring> entries(job.fields.size());
   std::vector<std::wstring> stored(job.fields.size());
   for (std::size_t i = 0; i < job.fields.size(); ++i) {
     IVaneElement* control = i < job.controls.size() ? job.controls[i].Get() : nullptr;
-    // An entry that cannot be read must not pass for an empty one: the apply fails instead.
-    if (!ReadEntry(job.fields[i], control, entries[i])) {
-      SetMainStatusText(msg::kEntryUnreadable);
-      return Finish(job, 1, 0);
-    }
+    if (!ReadEntry(job.fields[i], control, entries[i])) return false;
     stored[i] = StoredFieldText(job.fields[i]);
   }
-  ApplyContext context(job.fields, std::move(entries), std::move(stored), ReadConfigInt(keys::kServerType, 1),
-                       job.selectedRole);
-  for (const ApplyStep& step : job.steps) {
+  context.emplace(job.fields, std::move(entries), std::move(stored), ReadConfigInt(keys::kServerType, 1),
+                  job.selectedRole);
+  return true;
+}
+
+int RunApplySteps(ApplyContext& context, const ApplySteps& steps) {
+  for (const ApplyStep& step : steps) {
     const StepResult result = step(context);
-    if (result.stop && result.code != 0) return Finish(job, result.code, 0, context.fieldToCorrect);
-    if (result.stop) break;
+    if (result.stop) return result.code;
   }
+  return 0;
+}
+
+int RunApplyJob(const ApplyJob& job) {
+  std::optional<ApplyContext> context;
+  if (!ReadApplyContext(job, context)) {
+    SetMainStatusText(msg::kEntryUnreadable);
+    return Finish(job, 1, 0);
+  }
+  const int code = RunApplySteps(*context, job.steps);
+  if (code != 0) return Finish(job, code, 0, context->fieldToCorrect);
   SetMainStatusText(L"");
-  return Finish(job, 0, context.successDetail);
+  return Finish(job, 0, context->successDetail);
 }
 
 bool StartApplyWorker(ApplyJob job) {

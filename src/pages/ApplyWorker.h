@@ -3,6 +3,7 @@
 // run the page's steps in order, and end with exactly one apply-finished notification (which is
 // what releases the apply lock). After a success the status line is emptied, the notification
 // carries code 0 and, unless the main window could not record the role, the wizard is closed.
+#include <optional>
 #include <vector>
 
 #include "pages/PageFields.h"
@@ -28,6 +29,14 @@ struct ApplyJob {
   int selectedRole = 0;
   HeldControls held;  // the page's controls, disabled while the worker runs (pages/HeldControls.h)
 };
+
+// The job's context: the entries read from its controls, the stored texts, the stored and the
+// selected role. False when an entry cannot be read (an unreadable entry must not pass for an
+// empty one).
+bool ReadApplyContext(const ApplyJob& job, std::optional<ApplyContext>& context);
+
+// The steps in order until one stops; the code (0 when all ran or one ended early with 0).
+int RunApplySteps(ApplyContext& context, const ApplySteps& steps);
 
 // Runs the job on the calling thread; returns the code it sent.
 int RunApplyJob(const ApplyJob& job);

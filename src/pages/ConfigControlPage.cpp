@@ -64,13 +64,14 @@ std::wstring CertificateKeyTarget() { return PathAppend(InstallRoot(), L"nginx/c
 
 ApplyStep CopyCertificates(bool replace, std::wstring certificate, std::wstring key) {
   return [=](ApplyContext& c) {
-    if (!replace) return kGoOn;
+    // A dry run (the preview) copies nothing.
+    if (!replace || c.dryRun) return kGoOn;
     if (!c.Ops().CopyFileWithBackup(certificate, CertificateTarget())) {
-      SetMainStatusText(msg::kCertificateCopyFailed + certificate);
+      c.Status((msg::kCertificateCopyFailed + certificate).c_str());
       return StopWith(1);
     }
     if (!c.Ops().CopyFileWithBackup(key, CertificateKeyTarget(), FileAccess::kPrivate)) {
-      SetMainStatusText(msg::kCertificateCopyFailed + key);
+      c.Status((msg::kCertificateCopyFailed + key).c_str());
       return StopWith(1);
     }
     return kGoOn;

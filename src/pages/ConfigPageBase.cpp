@@ -1,10 +1,12 @@
 #include "pages/ConfigPageBase.h"
 
+#include <optional>
 #include <utility>
 
 #include "app/StringTable.h"
 #include "config/RoleTable.h"
 #include "deploy/DeployOperations.h"
+#include "pages/ApplyPreview.h"
 #include "pages/ApplyWorker.h"
 #include "pages/PageMessages.h"
 #include "ui/MainWindowServices.h"
@@ -54,11 +56,10 @@ int CConfigPageBase::Apply() {
     if (zel::RunningApplyWorkers() == 0) zel::SetMainButtonsEnabled(true);
     return 1;
   }
-  const int selectedRole = zel::MainWindowCurrentRole();
   // Held before the worker reads the entries: what it applies is what stays on the screen.
   zel::HeldControls held = zel::HoldDisabled(m_binding.InteractiveControls());
-  zel::ApplyJob job{m_binding.Fields(), m_binding.Controls(), Steps(),
-                    selectedRole != 0 ? selectedRole : GetServerType(), held};
+  zel::ApplyJob job = Job();
+  job.held = held;
   if (!zel::StartApplyWorker(std::move(job))) {
     zel::ReleaseHeld(held);
     zel::SetMainStatusText(zel::msg::kApplyFailed);
@@ -66,6 +67,19 @@ int CConfigPageBase::Apply() {
     ops.ReleaseApplyMutex();
   }
   return 1;
+}
+
+zel::ApplyJob CConfigPageBase::Job() const {
+  const int selectedRole = zel::MainWindowCurrentRole();
+  const int ownRole = m_role != nullptr ? m_role->serverType : 0;
+  return {m_binding.Fields(), m_binding.Controls(), Steps(), selectedRole != 0 ? selectedRole : ownRole};
+}
+
+std::vector<std::wstring> CConfigPageBase::PreviewLines() {
+  const zel::ApplyJob job = Job();
+  std::optional<zel::ApplyContext> context;
+  if (!zel::ReadApplyContext(job, context)) return {zel::msg::kEntryUnreadable};
+  return zel::DescribePreview(zel::PreviewApply(*context, job.steps));
 }
 
 namespace zel {

@@ -32,8 +32,10 @@
 // `this` of the page under construction is safe.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "pages/ApplyContext.h"
+#include "pages/ApplyWorker.h"
 #include "pages/PageBinding.h"
 #include "ui/ConfigPage.h"
 #include "vane/Vane.h"
@@ -52,6 +54,12 @@ class CConfigPageBase : public IConfigPage {
   // Always 1. While another apply runs: the busy box, and nothing starts. Otherwise the page's
   // interactive controls are disabled until the worker ends (pages/ApplyWorker.h).
   int Apply() override;
+  // The dry run of the page's steps on its entries now (pages/ApplyPreview.h).
+  std::vector<std::wstring> PreviewLines() override;
+  // What an apply of the entries now would run: the fields, their controls, the steps (made
+  // now) and the role chosen in the main window (the page's own when there is none). The
+  // unattended mode runs it without a worker.
+  zel::ApplyJob Job() const;
 
   // Whether the page file was built; otherwise BuildError() says why.
   bool Built() const { return static_cast<bool>(m_root); }

@@ -52,6 +52,14 @@ struct PageField {
   bool selectFirstItem = false;  // kList: starts on its first item instead of the stored text
   bool storedItemOrFirst = false;  // kList: the stored text only when it is one of the items
   bool storedAsNumber = false;   // kList: the stored text is read as an integer key
+  const wchar_t* name = nullptr;  // the unattended mode's name; null: made from the keys
+
+  // The field's name in the unattended mode (--set NAME=VALUE) when its keys do not say it well.
+  constexpr PageField Named(const wchar_t* text) const {
+    PageField f = *this;
+    f.name = text;
+    return f;
+  }
 
   // The compared text uses another default than the shown one.
   constexpr PageField ComparedWithDefault(const wchar_t* text) const {

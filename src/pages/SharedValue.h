@@ -23,6 +23,23 @@
 
 namespace zel {
 
+namespace shared_detail {
+inline thread_local int frozen = 0;
+}  // namespace shared_detail
+
+// While one lives on a thread, Set, Exchange and CompareExchange on that thread change no
+// SharedValue (Exchange returns the value, CompareExchange false): a dry run of an apply
+// (pages/ApplyPreview.h) runs a page's steps, actions included, without touching what the page
+// and its dialogs share. Reset (tests) still resets. Nests; other threads are not affected.
+class SharedValuesFrozen {
+ public:
+  SharedValuesFrozen() { ++shared_detail::frozen; }
+  ~SharedValuesFrozen() { --shared_detail::frozen; }
+  SharedValuesFrozen(const SharedValuesFrozen&) = delete;
+  SharedValuesFrozen& operator=(const SharedValuesFrozen&) = delete;
+  static bool Active() { return shared_detail::frozen > 0; }
+};
+
 template <class T>
 class SharedValue {
  public:
@@ -36,24 +53,30 @@ class SharedValue {
     return value_;
   }
   void Set(T value) {
+    if (SharedValuesFrozen::Active()) return;
     std::lock_guard lock(mutex_);
     value_ = std::move(value);
   }
   // Stores `value` and returns what was there before.
   T Exchange(T value) {
+    if (SharedValuesFrozen::Active()) return Get();
     std::lock_guard lock(mutex_);
     return std::exchange(value_, std::move(value));
   }
   // Stores `desired` only while the value is still `expected` (a flag cleared by a worker
   // unless a dialog set it again meanwhile); true when it did.
   bool CompareExchange(const T& expected, T desired) {
+    if (SharedValuesFrozen::Active()) return false;
     std::lock_guard lock(mutex_);
     if (!(value_ == expected)) return false;
     value_ = std::move(desired);
     return true;
   }
   // Back to the value it was made with (tests start from it).
-  void Reset() { Set(initial_); }
+  void Reset() {
+    std::lock_guard lock(mutex_);
+    value_ = initial_;
+  }
 
  private:
   const T initial_{};

@@ -17,9 +17,6 @@
 
 namespace {
 
-// Two forward slashes: an ordinary name, so one instance per login session.
-constexpr wchar_t kInstanceMutexName[] = L"Global//ZelServerConfigMutex";
-
 // Held until the process ends.
 std::unique_ptr<zel::NamedMutex> g_instanceMutex;
 

@@ -34,21 +34,26 @@ void ReportLibrary(const std::wstring& path) {
 
 }  // namespace
 
-int wWinMain(void* instance, void*, const wchar_t* commandLine, int showCommand) {
-  zel::EnsureUtf8Locale();
-  if (!zel::RequireInteractiveTerminal(kProgram)) return 0;
+bool StartProgramLibraries(void* instance) {
   zel::AppModule().Init(instance);
   const CInstallPaths& paths = CInstallPaths::Instance();
   // The suite's base library must be there for the program to start at all.
   if (!ZelBase().Load(paths.BaseLibraryPath().c_str())) {
     ReportLibrary(paths.BaseLibraryPath());
-    return 0;
+    return false;
   }
   // The UI engine stays loaded for good.
   if (LoadVerifiedLibraryKeepLoaded(paths.EngineLibraryPath().c_str()) == nullptr) {
     ReportLibrary(paths.EngineLibraryPath());
-    return 0;
+    return false;
   }
+  return true;
+}
+
+int wWinMain(void* instance, void*, const wchar_t* commandLine, int showCommand) {
+  zel::EnsureUtf8Locale();
+  if (!zel::RequireInteractiveTerminal(kProgram)) return 0;
+  if (!StartProgramLibraries(instance)) return 0;
   const int result = Run(commandLine, showCommand);
   zel::AppModule().Term();
   return result;

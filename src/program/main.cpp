@@ -1,13 +1,24 @@
-// The program's entry: the command line is handed on as one text, and nothing reads it.
+// The program's entry: options starting with "--" ask for the unattended mode
+// (program/Unattended.h); otherwise the wizard starts, and the command line is handed on as one
+// text that nothing reads.
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "program/Unattended.h"
+#include "program/UnattendedOptions.h"
 #include "program/WinMain.h"
 #include "pages/ApplyWorker.h"
 #include "platform/Strings.h"
 #include "platform/window/WinWindows.h"
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+  if (zel::WantsUnattended(args)) {
+    const int status = RunUnattended(args);
+    if (zel::RunningApplyWorkers() > 0) std::quick_exit(status);
+    return status;
+  }
   std::wstring commandLine;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) commandLine += L' ';

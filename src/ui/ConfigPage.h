@@ -1,7 +1,9 @@
 #pragma once
 // What the main window knows of a role page: its role, its description, showing it, and Apply.
 #include <functional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/Bstr.h"
 
@@ -19,6 +21,9 @@ class IConfigPage {
   virtual BSTR GetDescription() = 0;
   // Starts checking and applying the administrator's entries; always 1.
   virtual int Apply() = 0;
+  // UI thread: what Apply would change and run now, as lines for a reading box; nothing is
+  // written or started. Empty for a page that cannot tell.
+  virtual std::vector<std::wstring> PreviewLines() { return {}; }
 
   // Empty until the main window installs it when it keeps a newly made page.
   QuitCallback m_quitCallback;

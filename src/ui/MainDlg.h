@@ -53,7 +53,8 @@ class CMainDlg : public zel::VaneEventSink,
   LRESULT OnApplyFinishedMessage(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
   // While an apply runs, asks first: leaving does not stop the tools it started.
   LRESULT OnClose(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
-  // Alt+L: the run log view. Other Alt keys are not handled here.
+  // Alt+L: the run log view; Alt+P on a role page: the preview of its apply. Other Alt keys are
+  // not handled here.
   LRESULT OnSysKeyDown(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
   UINT OnVaneEvent(UINT message, UINT wParam, UINT lParam, IDispatch* sender) override;
   BOOL OnIdle() override { return FALSE; }
@@ -70,6 +71,9 @@ class CMainDlg : public zel::VaneEventSink,
   // The run log's last lines in a scrollable box titled with its path; false when the box's
   // page cannot be built (the status line says why).
   bool ShowRunLog();
+  // What an apply of the shown page would write and run (IConfigPage::PreviewLines) in the
+  // same scrollable box; false when there is no page or the box cannot be built.
+  bool ShowPreview();
   // How this run ends so far: the outcome of the last finished apply, or of leaving during one.
   const zel::RunOutcome& Outcome() const { return m_outcome; }
   // Withdraws the event connections, destroys the window and ends the loop with `code`.
@@ -141,6 +145,7 @@ class CMainDlg : public zel::VaneEventSink,
   CAtlAdviser m_connections;
   CMessageLoop* m_loop = nullptr;
   zel::RunOutcome m_outcome;
+  bool m_onPage = false;          // step 2: a role page is shown
   bool m_askingToLeave = false;  // the question is open: a close meanwhile waits for its answer
   bool m_closeWhileAsking = false;
 };

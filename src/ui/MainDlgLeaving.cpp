@@ -16,6 +16,7 @@ constexpr wchar_t kLeaveQuestion[] =
 constexpr wchar_t kLeaveButton[] = L"退出";
 constexpr wchar_t kStayButton[] = L"继续等待";
 constexpr wchar_t kTextViewPage[] = L"/TextView.xml";
+constexpr wchar_t kPreviewTitle[] = L"预览：应用将写入和运行的内容";
 constexpr wchar_t kFailureBoxPage[] = L"/FailureMessageBox.xml";
 // Enough to see a whole apply; the view scrolls through them.
 constexpr std::size_t kRunLogLinesShown = 500;
@@ -58,12 +59,26 @@ bool CMainDlg::ConfirmLeavingDuringApply() {
 }
 
 LRESULT CMainDlg::OnSysKeyDown(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
-  if (wParam != 'L') {
+  if (wParam == 'L') {
+    ShowRunLog();
+  } else if (wParam == 'P' && m_onPage) {
+    ShowPreview();
+  } else {
     handled = FALSE;
-    return 0;
   }
-  ShowRunLog();
   return 0;
+}
+
+bool CMainDlg::ShowPreview() {
+  const std::shared_ptr<IConfigPage> page = Page(m_currentRole);
+  if (!page) return false;
+  std::vector<std::wstring> lines = page->PreviewLines();
+  if (lines.empty()) lines.push_back(L"（此页没有可预览的内容）");
+  std::wstring error;
+  const std::wstring file = CInstallPaths::Instance().ThemeDir() + kTextViewPage;
+  if (zel::ShowTextView(m_hWnd, file, kPreviewTitle, lines, zel::TextViewStart::Top, &error)) return true;
+  ShowStatusText(L"无法显示预览：" + error);
+  return false;
 }
 
 bool CMainDlg::ShowRunLog() {

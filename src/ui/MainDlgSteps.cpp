@@ -69,6 +69,7 @@ HRESULT CMainDlg::OnApply() {
 }
 
 void CMainDlg::ShowStepKeyHelp(bool page) {
+  m_onPage = page;
   SetVisible(m_panelKeyHelp.Get(), !page);
   SetVisible(m_pageKeyHelp.Get(), page);
 }

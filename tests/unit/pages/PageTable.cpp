@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <map>
+#include <optional>
 #include <thread>
 
 #include "config/PendingApply.h"
 #include "deploy/DeployOperations.h"
-#include "pages/ConfigPageBase.h"
+#include "pages/ApplyPreview.h"
 #include "pages/ApplyWorker.h"
+#include "pages/ConfigPageBase.h"
 #include "platform/Strings.h"
+#include "deploy/ToolCallRecorder.h"
 #include "ui/ApplyOutcome.h"
 
 namespace zeltest {
@@ -50,20 +55,23 @@ void PageTableTest::RunRow(int role, const PageRow& row) {
     }
   }
   const std::vector<std::pair<zel::ComPtr<IVaneElement>, DWORD>> before = PageControlStyles(role);
-  ASSERT_EQ(window_->OnApply(), S_OK);
-  if (zel::RunningApplyWorkers() > 0) {
-    for (const auto& [control, style] : before) {
-      DWORD now = 0;
-      control->GetStyle(&now);
-      EXPECT_NE(now & VANE_STYLE_DISABLED, 0u) << "a control took input while the worker ran";
+  std::vector<std::wstring> boxes;
+  CheckPreviewAgainstApply(role, row, [&] {
+    ASSERT_EQ(window_->OnApply(), S_OK);
+    if (zel::RunningApplyWorkers() > 0) {
+      for (const auto& [control, style] : before) {
+        DWORD now = 0;
+        control->GetStyle(&now);
+        EXPECT_NE(now & VANE_STYLE_DISABLED, 0u) << "a control took input while the worker ran";
+      }
     }
-  }
-  // The worker runs on its own thread; its outcome box is answered while this thread pumps.
-  const std::vector<std::wstring> boxes = WhileBoxesAnswered([] {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (zel::RunningApplyWorkers() > 0 && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    // The worker runs on its own thread; its outcome box is answered while this thread pumps.
+    boxes = WhileBoxesAnswered([] {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (zel::RunningApplyWorkers() > 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+    });
   });
   const zel::ApplyOutcome outcome = zel::DescribeApplyOutcome(row.code, 0, false);
   ASSERT_EQ(boxes.size(), outcome.text != nullptr ? 1u : 0u);
@@ -100,6 +108,74 @@ void PageTableTest::RunRow(int role, const PageRow& row) {
   }
   EXPECT_FALSE(CDeployOperations::Instance().IsApplyRunning()) << "the apply lock was kept";
   CDeployOperations::Instance().ReleaseApplyMutex();
+}
+
+namespace {
+
+// configure.DATA's keys and values (trimmed), as the file holds them now.
+std::map<std::string, std::string> StoreNow() {
+  std::ifstream in(zel::test::Sandbox::Get().Bin() / "configure.DATA");
+  std::map<std::string, std::string> keys;
+  const auto trim = [](std::string t) {
+    t.erase(0, t.find_first_not_of(" \t\r"));
+    t.erase(t.find_last_not_of(" \t\r") + 1);
+    return t;
+  };
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t equals = line.find('=');
+    if (equals != std::string::npos && !line.starts_with("[")) keys[trim(line.substr(0, equals))] = trim(line.substr(equals + 1));
+  }
+  return keys;
+}
+
+// A call as the preview names it: the password masked; quotes left out on both sides.
+std::string Joined(const zel::test::ToolCall& call) {
+  std::string text = call.tool;
+  for (const std::string& arg : call.argv) text += " " + (arg.starts_with("--pwd=") ? "--pwd=********" : arg);
+  return text;
+}
+
+std::string Unquoted(std::string text) {
+  std::erase(text, '"');
+  return text;
+}
+
+}  // namespace
+
+void PageTableTest::CheckPreviewAgainstApply(int role, const PageRow& row, const std::function<void()>& apply) {
+  auto* page = dynamic_cast<CConfigPageBase*>(window_->Page(role).get());
+  ASSERT_NE(page, nullptr);
+  const std::map<std::string, std::string> before = StoreNow();
+  const std::vector<std::string> logBefore = zel::test::Sandbox::Get().RunLogMessages();
+  const zel::ApplyJob job = page->Job();
+  std::optional<zel::ApplyContext> context;
+  ASSERT_TRUE(zel::ReadApplyContext(job, context));
+  const zel::ApplyPreview preview = zel::PreviewApply(*context, job.steps);
+  EXPECT_EQ(StoreNow(), before) << "the preview wrote the store";
+  EXPECT_TRUE(zel::test::Sandbox::Get().Calls().empty()) << "the preview started a tool";
+  EXPECT_EQ(zel::test::Sandbox::Get().RunLogMessages(), logBefore) << "the preview wrote the run log";
+  // With every tool succeeding, a refusal of the dry run is the apply's own (code and text), and
+  // an apply that succeeds was previewed as one. (A file copy or store write that fails only
+  // when done is not foreseen.)
+  if (row.scenario.empty() && (preview.outcome.code != 0 || row.code == 0)) {
+    EXPECT_EQ(preview.outcome.code, row.code);
+    if (row.code != 0) {
+      EXPECT_EQ(preview.outcome.failureText, row.status);
+    }
+  }
+
+  apply();
+
+  const std::vector<zel::test::ToolCall> calls = zel::test::Sandbox::Get().Calls();
+  ASSERT_LE(calls.size(), preview.commands.size()) << "the apply ran a command the preview did not name";
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    EXPECT_EQ(Unquoted(zel::WideToUtf8(zel::DescribeToolCall(preview.commands[i]))), Unquoted(Joined(calls[i])));
+  }
+  if (row.code != preview.outcome.code) return;  // a tool failed where the preview assumed success
+  EXPECT_EQ(calls.size(), preview.commands.size());
+  std::map<std::string, std::string> expected = before;
+  for (const auto& change : preview.changes) expected[zel::WideToUtf8(change.key)] = zel::WideToUtf8(change.newValue);
+  EXPECT_EQ(StoreNow(), expected) << "the apply's writes differ from the preview's";
 }
 
 std::vector<std::pair<zel::ComPtr<IVaneElement>, DWORD>> PageTableTest::PageControlStyles(int role) const {

@@ -53,6 +53,10 @@ class PageTableTest : public WizardTest {
   void RunRows(int role, const std::vector<PageRow>& rows);
   // One row; the code the main window was told (-1 when no notification came).
   void RunRow(int role, const PageRow& row);
+  // Before each row's apply, its dry run (the preview key's) on the same entries: it writes and
+  // starts nothing, and then the apply changes exactly the keys it named to the values it named
+  // and runs the commands it named, in order (up to a tool the row's scenario makes fail).
+  void CheckPreviewAgainstApply(int role, const PageRow& row, const std::function<void()>& apply);
   // The interactive controls of the role's page with their styles now.
   std::vector<std::pair<zel::ComPtr<IVaneElement>, DWORD>> PageControlStyles(int role) const;
   // The id of the control with the keyboard focus (0: none).

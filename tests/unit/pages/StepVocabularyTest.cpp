@@ -1,6 +1,11 @@
 // What the page tables build on, without a page: fields that fill one way and compare another,
 // the change test's two ways out, and conditional writes.
+#include <tuple>
+
 #include "config/ConfigStore.h"
+#include "config/RoleTable.h"
+#include "deploy/ToolCallRecorder.h"
+#include "pages/ApplyPreview.h"
 #include "pages/ApplySteps.h"
 #include "pages/PageFields.h"
 #include "unit/mainwindow/WizardFixture.h"
@@ -94,6 +99,63 @@ TEST_F(StepVocabulary, ConditionalWritesAndSharedValues) {
   EXPECT_EQ(flag.Get(), 0);
   flag.Reset();
   EXPECT_EQ(flag.Get(), 1);
+}
+
+// The dry run behind the preview key and --preview: checks run, tools and writes are only
+// recorded, shared values and actions stay untouched, conditional tools are listed, and the
+// password is masked.
+TEST_F(StepVocabulary, ADryRunTellsWhatItWouldDoAndDoesNothing) {
+  WriteStore("web_ip=10.0.0.1\nweb_port=8080\n");
+  SharedValue<int> flag{1};
+  int actions = 0;
+  const std::vector<PageField> fields = {Endpoint(1, L"web_ip", L"", L"web_port", L""), Unstored(2)};
+  const ApplySteps steps = {
+      Check(EndpointForm(1), L"bad form"),
+      SetSuperAdminPassword(2),
+      Detect(kManagementServer, 1),
+      zel::WriteStore({WriteEndpoint(1, L"web_ip", L"web_port"), When(EntryGiven(2), WriteValue(L"pw_set", L"1"))}),
+      Assign(flag, 0),
+      Do([&actions, &flag](ApplyContext&) {
+        ++actions;
+        flag.Set(7);
+      }),
+      ApplyRoleSettings(0, [](const ApplyContext&) {
+        RoleSettingsArguments a;
+        a.databaseChanged = 1;
+        a.newDatabase = L"10.0.0.7:5432";
+        return a;
+      }),
+  };
+  ApplyContext context(fields, {L"10.0.0.2:8080", L"Secret#2024"}, {L"10.0.0.1:8080", L""}, 1, 1);
+  const ApplyPreview preview = PreviewApply(context, steps);
+  EXPECT_EQ(preview.outcome.code, 0);
+  std::vector<std::wstring> commands;
+  for (const ToolCallRecord& call : preview.commands) commands.push_back(DescribeToolCall(call));
+  ASSERT_EQ(commands.size(), 5u);
+  EXPECT_EQ(commands[0].find(L"yiic.php twostepauth singleton=true --user=admin --pwd=******** "), 0u) << commands[0];
+  EXPECT_EQ(commands[1], L"deploy.exe assert-web 10.0.0.2:8080");
+  EXPECT_EQ(commands[2], std::wstring(L"configure.exe") + FindRoleByApplyIndex(0)->configureArgument);
+  EXPECT_EQ(commands[3], L"deploy.exe postgres-update 10.0.0.7:5432");
+  EXPECT_EQ(commands[4], L"deploy.exe restart-services");
+  for (const std::wstring& line : DescribePreview(preview)) EXPECT_EQ(line.find(L"Secret#2024"), std::wstring::npos);
+  const std::vector<std::tuple<std::wstring, std::wstring, std::wstring>> changes = {
+      {L"web_ip", L"10.0.0.1", L"10.0.0.2"}, {L"pw_set", L"", L"1"}, {L"servertype", L"", L"1"}, {L"enable", L"", L"web"}};
+  ASSERT_EQ(preview.changes.size(), changes.size());
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    EXPECT_EQ(std::tie(preview.changes[i].key, preview.changes[i].oldValue, preview.changes[i].newValue), changes[i]);
+  }
+  EXPECT_EQ(Stored(L"web_ip"), L"10.0.0.1");
+  EXPECT_EQ(Stored(L"pw_set"), L"<missing>");
+  EXPECT_EQ(flag.Get(), 1) << "a dry run changes no shared value";
+  EXPECT_EQ(actions, 1) << "an action runs: later steps may use what it makes";
+
+  // A failed check ends the dry run with its code and text, before any tool.
+  ApplyContext bad(fields, {L"10.0.0.2", L""}, {L"10.0.0.1:8080", L""}, 1, 1);
+  const ApplyPreview refused = PreviewApply(bad, steps);
+  EXPECT_EQ(refused.outcome.code, 1);
+  EXPECT_EQ(refused.outcome.failureText, L"bad form");
+  EXPECT_TRUE(refused.commands.empty());
+  EXPECT_TRUE(refused.changes.empty());
 }
 
 }  // namespace
