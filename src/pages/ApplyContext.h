@@ -36,6 +36,14 @@ class ApplyContext {
   // The detail sent with a success (the password step's result on the management page).
   int successDetail = 0;
 
+  // The field a test refused last (0: none). Tests made for a field (EndpointForm(id), ...)
+  // note it when they fail; Check clears it before its test.
+  WORD RefusedField() const { return m_refused; }
+  void NoteRefused(WORD id) const { m_refused = id; }
+  // The entry the administrator must correct, set by the Check or Detect that ended the apply
+  // (0: none): the frame takes the focus there once the failure was shown.
+  WORD fieldToCorrect = 0;
+
  private:
   int IndexOf(WORD id) const;
 
@@ -44,6 +52,7 @@ class ApplyContext {
   std::vector<std::wstring> m_stored;
   int m_storedServerType;
   int m_selectedRole;
+  mutable WORD m_refused = 0;  // tests see the context as const; one worker thread only
 };
 
 // A step's answer: go on, or end the apply with `code` (the notification's first parameter).

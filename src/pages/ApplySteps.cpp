@@ -5,6 +5,7 @@
 #include "app/StringTable.h"
 #include "config/AddressChecks.h"
 #include "config/ConfigStore.h"
+#include "config/PendingApply.h"
 #include "deploy/DeployOperations.h"
 #include "pages/PageMessages.h"
 #include "ui/MainWindowServices.h"
@@ -24,32 +25,42 @@ std::wstring SplitPart(const std::wstring& entry, bool port) {
   return port ? portText : host;
 }
 
-}  // namespace
-
-EntryTest EndpointForm(WORD id, bool allowMissingPort) {
-  return [=](const ApplyContext& c) { return c.Ops().IsValidEndpointText(c.Entry(id), allowMissingPort); };
-}
-
-EntryTest PortText(WORD id, Probe probe, int mode) {
-  return [=](const ApplyContext& c) {
-    return c.Ops().IsValidPortText(c.Entry(id), probe == Probe::kWhenChanged && c.Changed(id), mode);
+// A test of one field's entry that names the field when it refuses it.
+template <class Test>
+EntryTest Of(WORD id, Test test) {
+  return [id, test = std::move(test)](const ApplyContext& c) {
+    if (test(c)) return true;
+    c.NoteRefused(id);
+    return false;
   };
 }
 
+}  // namespace
+
+EntryTest EndpointForm(WORD id, bool allowMissingPort) {
+  return Of(id, [=](const ApplyContext& c) { return c.Ops().IsValidEndpointText(c.Entry(id), allowMissingPort); });
+}
+
+EntryTest PortText(WORD id, Probe probe, int mode) {
+  return Of(id, [=](const ApplyContext& c) {
+    return c.Ops().IsValidPortText(c.Entry(id), probe == Probe::kWhenChanged && c.Changed(id), mode);
+  });
+}
+
 EntryTest PortNumber(WORD id) {
-  return [=](const ApplyContext& c) { return c.Ops().IsValidPortNumber(c.Entry(id)); };
+  return Of(id, [=](const ApplyContext& c) { return c.Ops().IsValidPortNumber(c.Entry(id)); });
 }
 
 EntryTest AddressText(WORD id, int mode) {
-  return [=](const ApplyContext& c) { return c.Ops().IsValidAddressText(c.Entry(id), mode); };
+  return Of(id, [=](const ApplyContext& c) { return c.Ops().IsValidAddressText(c.Entry(id), mode); });
 }
 
 EntryTest NotLoopback(WORD id) {
-  return [=](const ApplyContext& c) { return !c.Ops().ContainsLoopback(c.Entry(id)); };
+  return Of(id, [=](const ApplyContext& c) { return !c.Ops().ContainsLoopback(c.Entry(id)); });
 }
 
 EntryTest IpText(WORD id) {
-  return [=](const ApplyContext& c) { return c.Ops().IsValidIpText(c.Entry(id)); };
+  return Of(id, [=](const ApplyContext& c) { return c.Ops().IsValidIpText(c.Entry(id)); });
 }
 
 EntryTest IsChecked(WORD id) {
@@ -57,17 +68,17 @@ EntryTest IsChecked(WORD id) {
 }
 
 EntryTest EntryGiven(WORD id) {
-  return [=](const ApplyContext& c) { return !c.Entry(id).empty(); };
+  return Of(id, [=](const ApplyContext& c) { return !c.Entry(id).empty(); });
 }
 
 EntryTest PasswordRuleMet(WORD password) {
-  return [=](const ApplyContext& c) { return c.Ops().CheckPasswordRule(c.Entry(password)).empty(); };
+  return Of(password, [=](const ApplyContext& c) { return c.Ops().CheckPasswordRule(c.Entry(password)).empty(); });
 }
 
 EntryTest PasswordConfirmed(WORD password, WORD confirmation) {
-  return [=](const ApplyContext& c) {
+  return Of(confirmation, [=](const ApplyContext& c) {
     return c.Ops().CheckPasswordConfirm(c.Entry(password), c.Entry(confirmation)).empty();
-  };
+  });
 }
 
 EntryTest AllOf(std::vector<EntryTest> tests) {
@@ -80,7 +91,12 @@ EntryTest AllOf(std::vector<EntryTest> tests) {
 }
 
 EntryTest Not(EntryTest test) {
-  return [test = std::move(test)](const ApplyContext& c) { return !test(c); };
+  return [test = std::move(test)](const ApplyContext& c) {
+    const WORD before = c.RefusedField();
+    if (test(c)) return false;
+    c.NoteRefused(before);  // a refusal inside is what this test wants: no field was refused
+    return true;
+  };
 }
 
 TextOf EntryOf(WORD id) {
@@ -89,7 +105,9 @@ TextOf EntryOf(WORD id) {
 
 ApplyStep Check(EntryTest test, const wchar_t* failureText, int code) {
   return [test = std::move(test), failureText, code](ApplyContext& c) {
+    c.NoteRefused(0);
     if (test(c)) return kGoOn;
+    c.fieldToCorrect = c.RefusedField();
     Status(failureText);
     return StopWith(code);
   };
@@ -97,8 +115,10 @@ ApplyStep Check(EntryTest test, const wchar_t* failureText, int code) {
 
 ApplyStep StopWhenNothingChanged(EntryTest alsoChanged, EntryTest succeedInstead) {
   return [alsoChanged = std::move(alsoChanged), succeedInstead = std::move(succeedInstead)](ApplyContext& c) {
+    // An earlier apply that wrote the store and did not finish is a change: the suite may not
+    // have the stored settings yet.
     const bool changed = c.AnyFieldChanged() || c.SelectedRole() != c.StoredServerType() ||
-                         (alsoChanged && alsoChanged(c));
+                         (alsoChanged && alsoChanged(c)) || ApplyPending();
     if (changed) return kGoOn;
     return StopWith(succeedInstead && succeedInstead(c) ? 0 : 5);
   };
@@ -134,7 +154,12 @@ const Service kAppReportServerAddress{msg::kDetectingAppReportServer, msg::kAppR
                                       &CDeployOperations::IsValidIpText};
 
 ApplyStep Detect(const Service& service, WORD id) {
-  return Detect(service, [id](const ApplyContext& c) { return c.Entry(id); });
+  ApplyStep detect = Detect(service, [id](const ApplyContext& c) { return c.Entry(id); });
+  return [id, detect = std::move(detect)](ApplyContext& c) {
+    const StepResult result = detect(c);
+    if (result.stop) c.fieldToCorrect = id;
+    return result;
+  };
 }
 
 ApplyStep Detect(const Service& service, TextOf address) {
@@ -184,6 +209,12 @@ ApplyStep WriteStore(std::initializer_list<std::vector<StoreWrite>> writes) {
   std::vector<StoreWrite> all;
   for (const std::vector<StoreWrite>& group : writes) all.insert(all.end(), group.begin(), group.end());
   return [all = std::move(all)](ApplyContext& c) {
+    // Before the first write: from here until the apply succeeds, the suite may lack settings
+    // that the store already has.
+    if (!MarkApplyPending()) {
+      Status(msg::kStoreWriteFailed);
+      return StopWith(1);
+    }
     for (const StoreWrite& write : all) {
       if (write.condition && !write.condition(c)) continue;
       if (!WriteConfigString(write.key, write.value(c))) {

@@ -57,11 +57,15 @@ EntryTest AllOf(std::vector<EntryTest> tests);
 EntryTest Not(EntryTest test);
 
 // Fails with `code` (and `failureText` in the status line, when given) unless `test` passes.
+// When the refusal came from a test made for a field (every test above that takes an id, but
+// IsChecked; inside AllOf the one that failed), that entry takes the focus once the failure was
+// shown. A test of a page's own (a lambda) names no field: the focus stays where it is.
 ApplyStep Check(EntryTest test, const wchar_t* failureText, int code = 1);
 
 // When no stored field changed, the chosen role is the stored one and `alsoChanged` (when given)
 // is false: ends with code 5 (no status text), or with an early success (code 0) when
-// `succeedInstead` holds (a password alone was the change: it is already set).
+// `succeedInstead` holds (a password alone was the change: it is already set). The marker of an
+// apply that wrote the store and did not finish (config/PendingApply.h) counts as a change.
 ApplyStep StopWhenNothingChanged(EntryTest alsoChanged = {}, EntryTest succeedInstead = {});
 
 // --- Values shared with a dialog (pages/SharedValue.h) ----------------------------------------
@@ -120,7 +124,7 @@ extern const Service kReportServerAddress;    // the management page's report se
 extern const Service kAppReportServerAddress; // the application page's advanced report server
 
 // Shows the service's progress text and tests the entry; its failure text and code 1 when the
-// service does not answer.
+// service does not answer (that entry then takes the focus, as after a Check).
 ApplyStep Detect(const Service& service, WORD id);
 // The same for an address that is no entry of the page.
 ApplyStep Detect(const Service& service, TextOf address);
@@ -147,8 +151,10 @@ std::vector<StoreWrite> WriteText(const wchar_t* key, TextOf value);
 std::vector<StoreWrite> WriteEndpointOf(TextOf address, const wchar_t* hostKey, const wchar_t* portKey);
 // The writes only when `condition` holds as the step runs.
 std::vector<StoreWrite> When(EntryTest condition, std::vector<StoreWrite> writes);
-// Writes the keys in order. The first write the store refuses ends the apply with code 1 and
-// msg::kStoreWriteFailed: no tool runs on settings that were not stored.
+// Writes the keys in order, after the marker of an unfinished apply (config/PendingApply.h);
+// the frame removes the marker when the apply succeeds. A marker that cannot be written or the
+// first write the store refuses ends the apply with code 1 and msg::kStoreWriteFailed: no tool
+// runs on settings that were not stored.
 ApplyStep WriteStore(std::initializer_list<std::vector<StoreWrite>> writes);
 
 // SetConsoleAddress(first entry, second entry): "设置控制台地址失败！" on failure.

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "config/ConfigStore.h"
+#include "config/PendingApply.h"
 #include "pages/PageMessages.h"
 #include "pages/PageText.h"
 #include "ui/MainWindowServices.h"
@@ -30,9 +31,26 @@ bool ReadEntry(const PageField& field, IVaneElement* control, std::wstring& entr
   return true;
 }
 
-int Finish(int code, int detail) {
+// The page's controls back as they were and the focus on the entry to correct (if any).
+void GiveBackControls(const ApplyJob& job, WORD fieldToCorrect) {
+  RunWithMainWindow([&] {
+    ReleaseHeld(job.held);
+    for (std::size_t i = 0; i < job.fields.size() && i < job.controls.size(); ++i) {
+      if (fieldToCorrect != 0 && job.fields[i].controlId == fieldToCorrect) {
+        FocusMainWindowControl(job.controls[i].Get());
+      }
+    }
+  });
+}
+
+int Finish(const ApplyJob& job, int code, int detail, WORD fieldToCorrect = 0) {
+  GiveBackControls(job, code != 0 ? fieldToCorrect : 0);
   const LRESULT answer = NotifyApplyFinished(code, detail);
-  if (code == 0 && answer == 0) CloseMainWindow();
+  if (code == 0 && answer == 0) {
+    // Everything stored is now in force and the role recorded: nothing left to retry.
+    ClearApplyPending();
+    CloseMainWindow();
+  }
   return code;
 }
 
@@ -46,7 +64,7 @@ int RunApplyJob(const ApplyJob& job) {
     // An entry that cannot be read must not pass for an empty one: the apply fails instead.
     if (!ReadEntry(job.fields[i], control, entries[i])) {
       SetMainStatusText(msg::kEntryUnreadable);
-      return Finish(1, 0);
+      return Finish(job, 1, 0);
     }
     stored[i] = StoredFieldText(job.fields[i]);
   }
@@ -54,11 +72,11 @@ int RunApplyJob(const ApplyJob& job) {
                        job.selectedRole);
   for (const ApplyStep& step : job.steps) {
     const StepResult result = step(context);
-    if (result.stop && result.code != 0) return Finish(result.code, 0);
+    if (result.stop && result.code != 0) return Finish(job, result.code, 0, context.fieldToCorrect);
     if (result.stop) break;
   }
   SetMainStatusText(L"");
-  return Finish(0, context.successDetail);
+  return Finish(job, 0, context.successDetail);
 }
 
 bool StartApplyWorker(ApplyJob job) {

@@ -8,9 +8,15 @@
 #include "pages/PageFields.h"
 
 #include "pages/ApplyContext.h"
+#include "pages/HeldControls.h"
 #include "vane/Vane.h"
 
 namespace zel {
+
+// The frame also ends what the page began when Apply started it: the controls it held disabled
+// are enabled again and, when a Check or Detect refused an entry, that entry takes the focus,
+// both before the outcome box, so that the box closes onto the entry to correct. A success
+// removes the marker of an unfinished apply (config/PendingApply.h); a failure leaves it.
 
 // Everything a worker needs, copied on the UI thread when Apply starts it: the worker holds no
 // page and no window, so either may go while it runs. Steps capture values (a dialog-shared
@@ -20,6 +26,7 @@ struct ApplyJob {
   std::vector<ComPtr<IVaneElement>> controls;  // one per field; null when the page lacks it
   ApplySteps steps;
   int selectedRole = 0;
+  HeldControls held;  // the page's controls, disabled while the worker runs (pages/HeldControls.h)
 };
 
 // Runs the job on the calling thread; returns the code it sent.

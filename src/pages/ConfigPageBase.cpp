@@ -21,7 +21,7 @@ CConfigPageBase::CConfigPageBase(IVaneElement* pageHost, int serverType, zel::Pa
   if (FAILED(zel::BuildPageUnder(zel::RolePageFile(*m_role), pageHost, &root, &m_buildError))) return;
   m_root = std::move(root);
   m_root->ModifyStyle(0, VANE_STYLE_VISIBLE);
-  m_binding.Bind(m_root.Get(), spec.fields, std::move(spec.events), spec.rules);
+  m_binding.Bind(m_root.Get(), spec.fields, std::move(spec.events), spec.rules, spec.fill);
 }
 
 int CConfigPageBase::GetServerType() { return m_role != nullptr ? m_role->serverType : 0; }
@@ -55,9 +55,12 @@ int CConfigPageBase::Apply() {
     return 1;
   }
   const int selectedRole = zel::MainWindowCurrentRole();
+  // Held before the worker reads the entries: what it applies is what stays on the screen.
+  zel::HeldControls held = zel::HoldDisabled(m_binding.InteractiveControls());
   zel::ApplyJob job{m_binding.Fields(), m_binding.Controls(), Steps(),
-                    selectedRole != 0 ? selectedRole : GetServerType()};
+                    selectedRole != 0 ? selectedRole : GetServerType(), held};
   if (!zel::StartApplyWorker(std::move(job))) {
+    zel::ReleaseHeld(held);
     zel::SetMainStatusText(zel::msg::kApplyFailed);
     zel::NotifyApplyFinished(1, 0);
     ops.ReleaseApplyMutex();

@@ -49,7 +49,8 @@ class CConfigPageBase : public IConfigPage {
   void Show(bool visible) override;
   // The role's description, newly allocated; null when no memory can be had.
   BSTR GetDescription() override;
-  // Always 1. While another apply runs: the busy box, and nothing starts.
+  // Always 1. While another apply runs: the busy box, and nothing starts. Otherwise the page's
+  // interactive controls are disabled until the worker ends (pages/ApplyWorker.h).
   int Apply() override;
 
   // Whether the page file was built; otherwise BuildError() says why.

@@ -7,7 +7,8 @@
 
 namespace zel {
 
-void PageBinding::Bind(IVaneElement* root, PageFields fields, ControlEvents events, EnablingRules rules) {
+void PageBinding::Bind(IVaneElement* root, PageFields fields, ControlEvents events, EnablingRules rules,
+                       FillMode fill) {
   Close();
   m_root = root;
   m_fields.assign(fields.begin(), fields.end());
@@ -35,7 +36,12 @@ void PageBinding::Bind(IVaneElement* root, PageFields fields, ControlEvents even
     m_controls.push_back(std::move(control));
     m_lists.push_back(std::move(list));
   }
-  Fill();
+  const bool complete = std::all_of(m_controls.begin(), m_controls.end(), [](const auto& c) { return c; });
+  if (complete || fill == FillMode::kWhatIsThere) {
+    Fill();
+  } else {
+    ApplyRules();
+  }
   for (const EnablingRule& rule : m_rules) AdviseOnce(rule.checkBox);
   for (const ControlEvent& event : m_events) AdviseOnce(event.id);
 }
@@ -65,6 +71,20 @@ CComboBoxVane* PageBinding::ListOf(WORD id) const {
     if (m_fields[i].controlId == id) return m_lists[i].get();
   }
   return nullptr;
+}
+
+std::vector<ComPtr<IVaneElement>> PageBinding::InteractiveControls() const {
+  std::vector<ComPtr<IVaneElement>> controls;
+  std::vector<WORD> ids;
+  for (const PageField& field : m_fields) ids.push_back(field.controlId);
+  for (const ControlEvent& event : m_events) ids.push_back(event.id);
+  std::vector<WORD> seen;
+  for (WORD id : ids) {
+    if (std::find(seen.begin(), seen.end(), id) != seen.end()) continue;
+    seen.push_back(id);
+    if (ComPtr<IVaneElement> control = Control(id)) controls.push_back(std::move(control));
+  }
+  return controls;
 }
 
 std::wstring PageBinding::Text(WORD id) const {
@@ -97,8 +117,7 @@ void PageBinding::Fill() {
     switch (field.kind) {
       case FieldKind::kCheckBox: control->SetChecked(text != L"0" ? 1 : 0); break;
       case FieldKind::kList: {
-        const std::vector<std::wstring>& items = m_items[i];
-        if (m_lists[i]) m_lists[i]->SelectByText(field.selectFirstItem ? (items.empty() ? L"" : items.front()) : text);
+        if (m_lists[i]) m_lists[i]->SelectByText(InitialListText(field, m_items[i], text));
         break;
       }
       default: control->SetText(text.c_str()); break;

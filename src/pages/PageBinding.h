@@ -69,11 +69,17 @@ struct EnablingRule {
 inline EnablingRule EnabledBy(WORD checkBox, std::initializer_list<WORD> controls) { return {checkBox, controls}; }
 using EnablingRules = std::span<const EnablingRule>;
 
+// Whether a page file that lacks one of the fields' controls is filled at all. Filling what is
+// there suits a page whose fields stand alone; a page whose fields only make sense together
+// shows none of them rather than a part that looks complete.
+enum class FillMode { kWhatIsThere, kOnlyWhenComplete };
+
 // Everything a page or dialog states besides its steps.
 struct PageSpec {
   PageFields fields;     // in keyboard order
   ControlEvents events;  // its control event table (BindEvents)
   EnablingRules rules;   // its enabling rules
+  FillMode fill = FillMode::kWhatIsThere;
 };
 
 class PageBinding final : public VaneEventSink {
@@ -82,8 +88,10 @@ class PageBinding final : public VaneEventSink {
   ~PageBinding() override { Close(); }
 
   // Binds the tree under `root` (UI thread). Missing controls are left out: their entries cannot
-  // be read (an apply then fails), their events never come. `fields` is copied.
-  void Bind(IVaneElement* root, PageFields fields, ControlEvents events = {}, EnablingRules rules = {});
+  // be read (an apply then fails), their events never come; with kOnlyWhenComplete one missing
+  // control leaves every field unfilled. `fields` is copied.
+  void Bind(IVaneElement* root, PageFields fields, ControlEvents events = {}, EnablingRules rules = {},
+            FillMode fill = FillMode::kWhatIsThere);
   // Withdraws every connection; the controls stay as they are. Safe inside a handler.
   void Close();
 
@@ -94,6 +102,9 @@ class PageBinding final : public VaneEventSink {
   const std::vector<PageField>& Fields() const { return m_fields; }
   // One per field, in field order; null where the page file lacks the control.
   const std::vector<ComPtr<IVaneElement>>& Controls() const { return m_controls; }
+  // What the administrator can act on: the fields' controls, then the controls of the event
+  // table (a page's buttons), each once; the ones the page file lacks are left out.
+  std::vector<ComPtr<IVaneElement>> InteractiveControls() const;
 
   // A control's text as shown (surrounding white space removed), and its check state; "" and
   // false for a control the page lacks. SetText shows a text (a list: SelectByText).

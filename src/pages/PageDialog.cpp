@@ -61,7 +61,7 @@ LRESULT CPageDialog::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     return 1;
   }
   PageSpec spec = Spec();
-  m_binding.Bind(m_root.Get(), spec.fields, std::move(spec.events), spec.rules);
+  m_binding.Bind(m_root.Get(), spec.fields, std::move(spec.events), spec.rules, spec.fill);
   OnBound();
   m_host->ShowPage();
   CenterWindow();

@@ -10,7 +10,7 @@ namespace {
 
 std::wstring StoredText(const PageField& field, const StoredShape& shape) {
   if (field.key == nullptr) return {};
-  if (field.kind == FieldKind::kCheckBox || field.kind == FieldKind::kNumber) {
+  if (field.kind == FieldKind::kCheckBox || field.kind == FieldKind::kNumber || field.storedAsNumber) {
     const int value = ReadConfigInt(field.key, ReadDecimal(shape.defaultText));
     if (field.kind == FieldKind::kCheckBox) return value != 0 ? L"1" : L"0";
     return std::to_wstring(value);
@@ -27,6 +27,17 @@ std::wstring StoredText(const PageField& field, const StoredShape& shape) {
 std::wstring ShownFieldText(const PageField& field) { return StoredText(field, field.shown); }
 
 std::wstring StoredFieldText(const PageField& field) { return StoredText(field, field.compared); }
+
+std::wstring InitialListText(const PageField& field, const std::vector<std::wstring>& items,
+                             const std::wstring& stored) {
+  if (items.empty()) return field.selectFirstItem ? std::wstring() : stored;
+  if (field.selectFirstItem) return items.front();
+  if (!field.storedItemOrFirst) return stored;
+  for (const std::wstring& item : items) {
+    if (EqualsNoCase(item, stored)) return item;
+  }
+  return items.front();
+}
 
 bool FieldChanged(const PageField& field, const std::wstring& entry, const std::wstring& stored) {
   switch (field.kind) {

@@ -50,6 +50,8 @@ struct PageField {
   StoredShape compared;  // what an apply compares the entry with
   ListItems items = nullptr;     // kList
   bool selectFirstItem = false;  // kList: starts on its first item instead of the stored text
+  bool storedItemOrFirst = false;  // kList: the stored text only when it is one of the items
+  bool storedAsNumber = false;   // kList: the stored text is read as an integer key
 
   // The compared text uses another default than the shown one.
   constexpr PageField ComparedWithDefault(const wchar_t* text) const {
@@ -77,10 +79,25 @@ struct PageField {
     f.shown.hostWithoutSemicolons = f.compared.hostWithoutSemicolons = true;
     return f;
   }
+  // A list of numbers kept as an integer key: shown and compared as "%d" of the stored value, so
+  // "05" shows as the item "5" and a text without digits as "0" (as the suite reads the key).
+  constexpr PageField StoredAsNumber() const {
+    PageField f = *this;
+    f.storedAsNumber = true;
+    return f;
+  }
   // A list that starts on its first item, whatever is stored.
   constexpr PageField FirstItemSelected() const {
     PageField f = *this;
     f.selectFirstItem = true;
+    return f;
+  }
+  // A list that starts on the stored text when it is one of its items, else on its first item
+  // (a stored choice that is no longer offered is not shown as if it were). Without any item
+  // the stored text stays shown, so an apply keeps it rather than storing nothing.
+  constexpr PageField StoredItemOrFirst() const {
+    PageField f = *this;
+    f.storedItemOrFirst = true;
     return f;
   }
 };
@@ -126,6 +143,9 @@ constexpr PageField Unstored(WORD id) { return {id, FieldKind::kEdit}; }
 std::wstring ShownFieldText(const PageField& field);
 // The field's stored text in the shape an apply compares the entry with.
 std::wstring StoredFieldText(const PageField& field);
+// The text a list field starts on: the stored text, or the first item as the field asks.
+std::wstring InitialListText(const PageField& field, const std::vector<std::wstring>& items,
+                             const std::wstring& stored);
 // Whether an entry differs from a stored text of the field: without regard to case; as numbers
 // for a number field; as checked or not for a check box.
 bool FieldChanged(const PageField& field, const std::wstring& entry, const std::wstring& stored);

@@ -17,6 +17,11 @@ inline constexpr wchar_t kDetectingSuiteDatabase[] = L"正在检测晨枢数据�
 inline constexpr wchar_t kSuiteDatabaseInvalid[] = L"检测发现晨枢数据库信息无效！";
 inline constexpr wchar_t kDetectingUpstream[] = L"正在检测上级服务器信息有效性，请稍候……";
 inline constexpr wchar_t kUpstreamInvalid[] = L"检测发现上级服务器信息无效！";
+
+// A server address that names this machine ("127.0.0.1" anywhere in the entry).
+inline constexpr wchar_t kManagementAddressIsLocal[] = L"管理服务器地址不能为本机地址！";
+inline constexpr wchar_t kUpstreamAddressIsLocal[] = L"上级服务器地址不能为本机地址！";
+
 inline constexpr wchar_t kDetectingReportServer[] = L"正在检测报表服务器信息有效性，请稍候……";
 inline constexpr wchar_t kReportServerInvalid[] = L"检测发现报表服务器信息无效！";
 inline constexpr wchar_t kDetectingAppReportServer[] = L"正在检测高级配置-报表服务器，请稍候……";
@@ -35,6 +40,14 @@ inline constexpr wchar_t kCacheFormatError[] = L"缓存服务器信息格式错�
 inline constexpr wchar_t kQueueFormatError[] = L"队列服务器信息格式错误(IP:Port)。";
 inline constexpr wchar_t kReportDatabaseFormatError[] = L"报表数据库信息格式错误(IP:Port)。";
 inline constexpr wchar_t kUpstreamFormatError[] = L"上级服务器信息格式错误(IP:Port)。";
+
+// The report page's main database may not be this machine.
+inline constexpr wchar_t kSuiteDatabaseIsLoopback[] = L"晨枢数据库不能为本机地址。";
+
+// A port outside 1 to 65535, one text per field of the log analysis page.
+inline constexpr wchar_t kDatabasePortInvalid[] = L"数据库服务器端口超出有效范围(1-65535)或已被使用，请修改。";
+inline constexpr wchar_t kCachePortInvalid[] = L"缓存服务器端口超出有效范围(1-65535)或已被使用，请修改。";
+inline constexpr wchar_t kLogServerPortInvalid[] = L"日志服务器端口超出有效范围(1-65535)或已被使用，请修改。";
 
 // An entry of the page could not be read through the engine.
 inline constexpr wchar_t kEntryUnreadable[] = L"读取页面输入项失败，请重新打开配置向导后再试。";

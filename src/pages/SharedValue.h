@@ -44,6 +44,14 @@ class SharedValue {
     std::lock_guard lock(mutex_);
     return std::exchange(value_, std::move(value));
   }
+  // Stores `desired` only while the value is still `expected` (a flag cleared by a worker
+  // unless a dialog set it again meanwhile); true when it did.
+  bool CompareExchange(const T& expected, T desired) {
+    std::lock_guard lock(mutex_);
+    if (!(value_ == expected)) return false;
+    value_ = std::move(desired);
+    return true;
+  }
   // Back to the value it was made with (tests start from it).
   void Reset() { Set(initial_); }
 

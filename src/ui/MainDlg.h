@@ -92,6 +92,12 @@ class CMainDlg : public zel::VaneEventSink,
   CComboBoxVane& RoleSelector() { return m_roleSelector; }
   const std::wstring& EngineError() const { return m_engineError; }
 
+  // UI thread: the focus on a control of the window's tree, an edit's cursor at its end; false
+  // when the control cannot take the focus.
+  bool FocusControl(IVaneElement* control);
+  // The control with the keyboard focus; null when none has it.
+  zel::ComPtr<IVaneElement> FocusedControl() const;
+
   // UI thread only: the status line's text now (0 without a status line), and the buttons.
   int ShowStatusText(const std::wstring& text);
   void SetButtonsEnabled(bool enabled);

@@ -150,6 +150,27 @@ int CMainDlg::ShowStatusText(const std::wstring& text) {
   return 1;
 }
 
+bool CMainDlg::FocusControl(IVaneElement* control) {
+  IVaneWindowHost* host = m_engine.WindowHost();
+  if (control == nullptr || host == nullptr) return false;
+  std::wstring kind;
+  control->GetClassName(&kind);
+  if (kind == L"edit" || kind == L"password") {
+    // Showing its own text again puts the cursor after it, where a correction usually starts.
+    std::wstring text;
+    control->GetText(&text);
+    control->SetText(text.c_str());
+  }
+  return SUCCEEDED(host->SetFocus(control));
+}
+
+zel::ComPtr<IVaneElement> CMainDlg::FocusedControl() const {
+  zel::ComPtr<IVaneElement> focus;
+  IVaneWindowHost* host = m_engine.WindowHost();
+  if (host == nullptr || host->GetFocus(focus.Put()) != S_OK) focus.Reset();
+  return focus;
+}
+
 void CMainDlg::SetButtonsEnabled(bool enabled) {
   for (IVaneElement* button : {m_back.Get(), m_apply.Get()}) {
     if (button == nullptr) continue;

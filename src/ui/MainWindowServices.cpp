@@ -97,6 +97,16 @@ int MainWindowCurrentRole() {
   return role;
 }
 
+bool RunWithMainWindow(const std::function<void()>& call) {
+  return WithWindow([&](CMainDlg&) { call(); });
+}
+
+bool FocusMainWindowControl(IVaneElement* control) {
+  bool focused = false;
+  WithWindow([&](CMainDlg& window) { focused = window.FocusControl(control); });
+  return focused;
+}
+
 LRESULT NotifyApplyFinished(int code, int detail) {
   HWND window = g_handle.load();
   if (window == nullptr) return 0;

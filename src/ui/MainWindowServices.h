@@ -13,6 +13,7 @@
 #include "platform/window/WinMessages.h"
 
 class CMainDlg;
+struct IVaneElement;
 
 namespace zel {
 
@@ -40,6 +41,14 @@ void ShowMainPageError(const std::wstring& error);
 void SetMainButtonsEnabled(bool enabled);
 // The role value shown or last chosen in the main window; 0 when there is no main window.
 int MainWindowCurrentRole();
+
+// Runs `call` on the UI thread while the main window exists (and returns after it ran); false,
+// not run, once the window is gone.
+bool RunWithMainWindow(const std::function<void()>& call);
+// Gives the keyboard focus to a control of the main window's tree (a page's entry), with the
+// cursor of an edit at the end of its text. False when there is no window or the control cannot
+// take the focus now (hidden or disabled).
+bool FocusMainWindowControl(IVaneElement* control);
 
 // Sends the notification to the published window and waits until it is handled (the outcome
 // box included). The window's answer; 0 when there is no window.

@@ -77,15 +77,21 @@ class Sandbox:
         return os.path.join(self.bin, "configure.DATA")
 
     def reset(self, store="servertype=3\n", scenario=DEFAULT_SCENARIO):
-        """A store with the given CONFIGURE lines, an empty call log and run log."""
+        """A store with the given CONFIGURE lines, an empty call log and run log, no marker of
+        an unfinished apply."""
         if os.path.isdir(self.store_path):
             os.rmdir(self.store_path)
         self.write_store(store)
         self.write_scenario(scenario)
         self._own(self._write(os.path.join(self.root, "sim", "calls.jsonl"), ""))
-        log = os.path.join(self.bin, "ZelServerConfig.log")
-        if os.path.exists(log):
-            os.remove(log)
+        for leftover in ("ZelServerConfig.log", "configure.DATA.pending"):
+            path = os.path.join(self.bin, leftover)
+            if os.path.exists(path):
+                os.remove(path)
+
+    def clear_calls(self):
+        """An empty call log, the store and the rest left as they are."""
+        self._own(self._write(os.path.join(self.root, "sim", "calls.jsonl"), ""))
 
     def write_store(self, lines):
         self._own(self._write(self.store_path, "[CONFIGURE]\n" + lines))

@@ -118,6 +118,7 @@ void Sandbox::Reset() {
   ResetRunLogForTests();
   std::error_code ignored;
   fs::remove(Bin() / "ZelServerConfig.log", ignored);
+  fs::remove(Bin() / "configure.DATA.pending", ignored);  // no unfinished apply
   std::ofstream(dir_ / "sim" / "calls.jsonl", std::ios::trunc);
   SetScenario("");
   WriteConfig("[CONFIGURE]\r\nservertype=1\r\npostgres_ip=10.0.0.5\r\npostgres_port=5432\r\n");

@@ -1,7 +1,7 @@
 #pragma once
 // An installation with the simulated suite, staged once per test binary by scripts/stage in a
 // directory whose name holds a blank, and reset before each test: the wizard is posed as
-// DIR/Bin/ZelServerConfig, the run log, the call log and configure.DATA start afresh.
+// DIR/Bin/ZelServerConfig, the run log, the call log and configure.DATA start afresh (no unfinished apply's marker).
 #include <gtest/gtest.h>
 
 #include <filesystem>

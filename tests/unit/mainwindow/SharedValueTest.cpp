@@ -28,4 +28,12 @@ TEST(SharedValue, ExchangeReadsAndResetsInOneStep) {
   EXPECT_FALSE(changed.Get());
 }
 
+TEST(SharedValue, CompareExchangeLeavesAValueSetMeanwhile) {
+  zel::SharedValue<int> flag{1};
+  EXPECT_TRUE(flag.CompareExchange(1, 0));
+  flag.Set(2);
+  EXPECT_FALSE(flag.CompareExchange(1, 0));
+  EXPECT_EQ(flag.Get(), 2);
+}
+
 }  // namespace

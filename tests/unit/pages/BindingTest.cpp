@@ -1,12 +1,15 @@
 // The page binding on a real page under the main window: event tables, enabling rules and list
 // and number fields; and the dialog host, modeless and modal.
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "config/RoleTable.h"
 #include "pages/ApplySteps.h"
 #include "pages/ApplyWorker.h"
 #include "pages/ConfigPageBase.h"
 #include "pages/PageDialog.h"
+#include "platform/Strings.h"
 #include "platform/window/WinWindows.h"
 #include "unit/mainwindow/WizardFixture.h"
 
@@ -146,6 +149,54 @@ TEST_F(BindingTest, AListFieldFillsShowsAndReadsBackItsTextAndANumberComparesAsA
   EXPECT_EQ(entry, L"5");
   EXPECT_TRUE(hourChanged);
   EXPECT_FALSE(speedChanged) << "100abc counts as 100";
+}
+
+// A page whose fields only make sense together shows none of them when its file lacks one; a
+// complete file shows them all.
+TEST_F(BindingTest, APageFilledOnlyWhenCompleteShowsNothingWhenItsFileLacksAControl) {
+  const std::filesystem::path page = sandbox_ / "Bin/themes/ZelServerConfig/ConfigReportPage.xml";
+  std::ifstream in(page);
+  const std::string complete((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string lacking = complete;
+  const std::size_t cache = lacking.find("<edit id=\"1503\"");
+  ASSERT_NE(cache, std::string::npos);
+  lacking.erase(cache, lacking.find("/>", cache) + 2 - cache);
+  for (const std::string* file : std::initializer_list<const std::string*>{&complete, &lacking}) {
+    SCOPED_TRACE(file == &complete ? "complete" : "lacking the cache");
+    window_.reset();
+    std::ofstream(page, std::ios::trunc) << *file;
+    WriteStore("servertype=5\nweb_ip=10.0.0.1\n");
+    Open();
+    ASSERT_EQ(window_->OnNext(), S_OK);
+    EXPECT_EQ(ElementText(1501), file == &complete ? L"10.0.0.1:8080" : L"");
+    EXPECT_EQ(ElementText(1505), file == &complete ? L"127.0.0.1:5370" : L"");
+  }
+}
+
+// Where a list starts: the stored text, its first item, or the stored text only while offered.
+TEST(ListStartTest, TheStoredTextTheFirstItemOrTheStoredItemWhileOffered) {
+  const std::vector<std::wstring> offered = {L"10.0.0.1", L"10.0.0.2"};
+  const PageField plain = List(kList, L"k", L"", &HoursOfDay);
+  const PageField first = plain.FirstItemSelected();
+  const PageField whileOffered = plain.StoredItemOrFirst();
+  struct Case {
+    const PageField& field;
+    std::vector<std::wstring> items;
+    std::wstring stored;
+    std::wstring shown;
+  };
+  const Case cases[] = {
+      {plain, offered, L"10.9.9.9", L"10.9.9.9"},
+      {first, offered, L"10.0.0.2", L"10.0.0.1"},
+      {first, {}, L"10.0.0.2", L""},
+      {whileOffered, offered, L"10.0.0.2", L"10.0.0.2"},
+      {whileOffered, offered, L"10.9.9.9", L"10.0.0.1"},
+      {whileOffered, {L"a.host"}, L"A.HOST", L"a.host"},
+      {whileOffered, {}, L"10.9.9.9", L"10.9.9.9"},  // nothing to offer: what is stored stays
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(InitialListText(c.field, c.items, c.stored), c.shown) << WideToUtf8(c.stored);
+  }
 }
 
 // --- The dialog host ------------------------------------------------------------------------

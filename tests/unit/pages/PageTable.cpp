@@ -4,7 +4,9 @@
 #include <chrono>
 #include <thread>
 
+#include "config/PendingApply.h"
 #include "deploy/DeployOperations.h"
+#include "pages/ConfigPageBase.h"
 #include "pages/ApplyWorker.h"
 #include "platform/Strings.h"
 #include "ui/ApplyOutcome.h"
@@ -29,6 +31,9 @@ void PageTableTest::RunRow(int role, const PageRow& row) {
   box.Reset();
   box.WriteConfig("[CONFIGURE]\n" + row.store);
   box.SetScenario(row.scenario);
+  if (row.pendingBefore) {
+    ASSERT_TRUE(zel::MarkApplyPending());
+  }
   Open();
   ASSERT_EQ(window_->CurrentRole(), role) << "the row's store must select the page's role";
   ASSERT_EQ(window_->OnNext(), S_OK);
@@ -43,7 +48,15 @@ void PageTableTest::RunRow(int role, const PageRow& row) {
       control->SetText(text.c_str());
     }
   }
+  const std::vector<std::pair<zel::ComPtr<IVaneElement>, DWORD>> before = PageControlStyles(role);
   ASSERT_EQ(window_->OnApply(), S_OK);
+  if (zel::RunningApplyWorkers() > 0) {
+    for (const auto& [control, style] : before) {
+      DWORD now = 0;
+      control->GetStyle(&now);
+      EXPECT_NE(now & VANE_STYLE_DISABLED, 0u) << "a control took input while the worker ran";
+    }
+  }
   // The worker runs on its own thread; its outcome box is answered while this thread pumps.
   const std::vector<std::wstring> boxes = WhileBoxesAnswered([] {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -67,8 +80,43 @@ void PageTableTest::RunRow(int role, const PageRow& row) {
   }
   for (const auto& [key, value] : row.storeAfter) EXPECT_EQ(Stored(key.c_str()), value) << zel::WideToUtf8(key);
   EXPECT_EQ(box.Calls(), row.calls);
+  if (window_->IsWindow()) {
+    for (const auto& [control, style] : PageControlStyles(role)) {
+      const auto was = std::find_if(before.begin(), before.end(), [&](const auto& b) { return b.first.Get() == control.Get(); });
+      ASSERT_NE(was, before.end());
+      EXPECT_EQ(style & VANE_STYLE_DISABLED, was->second & VANE_STYLE_DISABLED) << "not given back as it was";
+    }
+  }
+  const bool pending = zel::ApplyPending();
+  if (row.code == 0) {
+    EXPECT_FALSE(pending) << "a success leaves no marker of an unfinished apply";
+  }
+  if (row.pendingAfter != Pending::kUnchecked) {
+    EXPECT_EQ(pending, row.pendingAfter == Pending::kYes);
+  }
+  if (row.focusAfter != 0) {
+    EXPECT_EQ(FocusedId(), row.focusAfter) << "the refused entry has the focus";
+  }
   EXPECT_FALSE(CDeployOperations::Instance().IsApplyRunning()) << "the apply lock was kept";
   CDeployOperations::Instance().ReleaseApplyMutex();
+}
+
+std::vector<std::pair<zel::ComPtr<IVaneElement>, DWORD>> PageTableTest::PageControlStyles(int role) const {
+  std::vector<std::pair<zel::ComPtr<IVaneElement>, DWORD>> styles;
+  auto* page = dynamic_cast<CConfigPageBase*>(window_->Page(role).get());
+  if (page == nullptr) return styles;
+  for (const zel::ComPtr<IVaneElement>& control : page->Binding().InteractiveControls()) {
+    DWORD style = 0;
+    control->GetStyle(&style);
+    styles.emplace_back(control, style);
+  }
+  return styles;
+}
+
+WORD PageTableTest::FocusedId() const {
+  WORD id = 0;
+  if (zel::ComPtr<IVaneElement> focus = window_->FocusedControl()) focus->GetId(&id);
+  return id;
 }
 
 }  // namespace zeltest

@@ -15,7 +15,7 @@ class StepVocabulary : public WizardTest {};
 TEST_F(StepVocabulary, EachFieldKindShowsOneShapeAndComparesAnother) {
   WriteStore(
       "web_ip=10.0.0.5;;\nweb_port=8080\nlog_server__up_server_ip=\nlog_server_up_server_port=3952\n"
-      "log_server_speed_up=0100\nlog_server_timelimit=7\n");
+      "log_server_speed_up=0100\nlog_server_timelimit=7\nlog_server_time_end=05\n");
   struct Row {
     PageField field;
     const wchar_t* shown;
@@ -28,6 +28,8 @@ TEST_F(StepVocabulary, EachFieldKindShowsOneShapeAndComparesAnother) {
            .ShownEmptyWithoutHost(),
        L"", L":3952"},
       {List(4, L"log_server_time_begin", L"0", &HoursOfDay).ComparedWithDefault(L"2"), L"0", L"2"},
+      {List(8, L"log_server_time_end", L"0", &HoursOfDay), L"05", L"05"},
+      {List(9, L"log_server_time_end", L"0", &HoursOfDay).StoredAsNumber(), L"5", L"5"},
       {Number(5, L"log_server_speed_up", L"2048"), L"100", L"100"},
       {CheckBox(6, L"log_server_timelimit", L"0"), L"1", L"1"},
       {Value(7, L"web_ip", L"").SemicolonsDropped(), L"10.0.0.5", L"10.0.0.5"},

@@ -106,6 +106,7 @@ inline constexpr ControlEntry kControls[] = {
     {L"ConfigAppPage2.xml", 1222, L"checkbox", Lookup::ChildOfRoot, 0, "report to the chosen server"},
     {L"ConfigAppPage2.xml", 1223, L"edit", Lookup::ChildOfRoot, 0, "report server"},
     {L"ConfigAppPage2.xml", 1224, L"button", Lookup::ChildOfRoot, 0, "save"},
+    {L"ConfigAppPage2.xml", 1225, L"label", Lookup::UnderRoot, 0, "why the save did not happen"},
     // Certificate replacement.
     {L"ReplaceCert.xml", 1120, L"container", Lookup::Root, 0, "dialog root"},
     {L"ReplaceCert.xml", 1121, L"edit", Lookup::ChildOfRoot, 0, "certificate file"},
