@@ -9,6 +9,14 @@
 
 #include "platform/WinTypes.h"
 
+namespace zel {
+// Who may read a file that the wizard copies into the installation.
+enum class FileAccess {
+  kAsBefore,  // the replaced file's permissions, else the source's
+  kPrivate,   // the same, but at most read and write for the owner (a private key)
+};
+}  // namespace zel
+
 class CDeployOperations {
  public:
   static CDeployOperations& Instance();
@@ -63,8 +71,12 @@ class CDeployOperations {
                          const std::wstring& oldDatabase);
   int UnsetLogServerRedis();
   // Copies `source` over `target`; the previous target stays as target + ".entbak" after a
-  // success and is put back after a failure. Never leaves a partial target behind.
-  bool CopyFileWithBackup(const std::wstring& source, const std::wstring& target);
+  // success and is put back after a failure. Never leaves a partial target behind. The new
+  // target keeps the permissions of the file it replaces, else takes the source's; with
+  // kPrivate (a private key) it is never readable or writable by group or others either.
+  // Copying a file onto itself fails and leaves it as it was.
+  bool CopyFileWithBackup(const std::wstring& source, const std::wstring& target,
+                          zel::FileAccess access = zel::FileAccess::kAsBefore);
 
   // Super-administrator password: the rule message (empty when acceptable), the confirmation
   // message (empty when equal), and the password tool's result: 1 nothing done (empty password),

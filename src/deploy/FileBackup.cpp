@@ -36,7 +36,8 @@ unsigned PermissionsFor(const std::wstring& previous, const std::wstring& source
 
 }  // namespace
 
-bool CDeployOperations::CopyFileWithBackup(const std::wstring& source, const std::wstring& target) {
+bool CDeployOperations::CopyFileWithBackup(const std::wstring& source, const std::wstring& target,
+                                           zel::FileAccess access) {
   if (source.empty() || target.empty() || zel::IsDirectory(target)) return false;
   const std::wstring backup = target + L".entbak";
   const std::size_t slash = target.rfind(L'/');
@@ -55,7 +56,9 @@ bool CDeployOperations::CopyFileWithBackup(const std::wstring& source, const std
   {
     zel::FileHandle in = zel::FileHandle::OpenForReading(source);
     if (in.IsOpen()) {
-      zel::FileHandle out = zel::FileHandle::OpenForWriting(target, PermissionsFor(hadTarget ? backup : std::wstring(), source));
+      unsigned permissions = PermissionsFor(hadTarget ? backup : std::wstring(), source);
+      if (access == zel::FileAccess::kPrivate) permissions &= 0600;
+      zel::FileHandle out = zel::FileHandle::OpenForWriting(target, permissions);
       copied = out.IsOpen() && CopyContents(in, out);
     }
   }

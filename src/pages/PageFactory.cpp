@@ -2,6 +2,7 @@
 
 #include "config/RoleTable.h"
 #include "pages/ConfigAppPage.h"
+#include "pages/ConfigControlPage.h"
 #include "pages/ConfigLogAnalyzedPage.h"
 #include "pages/ConfigLogPage.h"
 #include "pages/ConfigPageBase.h"
@@ -10,6 +11,7 @@
 
 std::shared_ptr<IConfigPage> CreateConfigPage(int role, IVaneElement* pageHost) {
   switch (role) {
+    case zel::kManagementRole: return zel::MakeConfigPage<CConfigControlPage>(pageHost);
     case zel::kApplicationRole: return zel::MakeConfigPage<CConfigAppPage>(pageHost);
     case zel::kUpgradeRole: return zel::MakeConfigPage<CConfigUpdatePage>(pageHost);
     case zel::kLogCacheRole: return zel::MakeConfigPage<CConfigLogPage>(pageHost);

@@ -49,6 +49,14 @@ inline constexpr wchar_t kDatabasePortInvalid[] = L"数据库服务器端口超�
 inline constexpr wchar_t kCachePortInvalid[] = L"缓存服务器端口超出有效范围(1-65535)或已被使用，请修改。";
 inline constexpr wchar_t kLogServerPortInvalid[] = L"日志服务器端口超出有效范围(1-65535)或已被使用，请修改。";
 
+// The management server's HTTPS port.
+inline constexpr wchar_t kHttpsPortInvalid[] = L"Https端口超出有效范围(1-65535)或已被使用，请修改。";
+// A chosen certificate or key file could not be copied into the web server's folder (the file
+// follows).
+inline constexpr wchar_t kCertificateCopyFailed[] = L"替换SSL证书失败，无法复制文件：";
+// The advanced settings dialog: a chosen SSH key file could not be copied (the file follows).
+inline constexpr wchar_t kSshKeyCopyFailed[] = L"复制SSH私钥文件失败：";
+
 // An entry of the page could not be read through the engine.
 inline constexpr wchar_t kEntryUnreadable[] = L"读取页面输入项失败，请重新打开配置向导后再试。";
 

@@ -24,3 +24,7 @@ inline bool IsEqualGUID(REFGUID a, REFGUID b) {
 inline bool operator==(REFGUID a, REFGUID b) { return IsEqualGUID(a, b); }
 
 constexpr GUID GUID_NULL{};
+
+// A new random identifier (version 4, RFC 4122 variant) from the kernel's random source.
+// S_OK, or E_FAIL (the identifier left as GUID_NULL) when no random bytes can be had.
+HRESULT CoCreateGuid(GUID* guid);

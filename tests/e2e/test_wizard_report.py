@@ -77,9 +77,9 @@ class Roles(unittest.TestCase):
         self.assertIn(FAILURE, self.apply(t))
         t.wait_for(SUITE_DATABASE_IS_LOOPBACK)
         self.assertEqual(self.sandbox.calls(), [])
-        self.type_over(t, MANAGEMENT)  # the focus is back on the first entry
-        t.send("Tab")
-        self.type_over(t, DATABASE)
+        self.type_over(t, DATABASE)  # the focus is on the refused entry
+        t.send("BTab")
+        self.type_over(t, MANAGEMENT)
         t.send("M-a")
         self.assertIn(SUCCESS, t.wait_for(OK_BUTTON))
         self.assertEqual(self.sandbox.store(), [

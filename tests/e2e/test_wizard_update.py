@@ -155,8 +155,8 @@ class UpgradeServer(unittest.TestCase):
         t.wait_for("正在检测管理服务器信息有效性")
         for leave in ("Escape", "C-q"):  # staying is what the box answers to Esc and a close
             t.send("C-q")
-            box = t.wait_for(LEAVE_QUESTION)
-            self.assertIn("不会停止", box)  # leaving does not stop the tools
+            # The whole box, not its first row: leaving does not stop the tools.
+            t.wait_for(lambda screen: LEAVE_QUESTION in screen and "不会停止" in screen)
             t.send(leave)
             t.wait_gone(LEAVE_QUESTION)
             self.assertIsNone(t.exit_status())

@@ -152,8 +152,13 @@ class Terminal:
         screen = ""
         while True:
             screen = self.screen(colors)
+            # A screen caught while the program is still drawing may show the first rows of a
+            # box without the rest: only a screen that holds still for a moment counts.
             if self._matches(expected, screen):
-                return screen
+                time.sleep(0.03)
+                if self.screen(colors) == screen or time.monotonic() >= deadline:
+                    return screen
+                continue
             if time.monotonic() >= deadline:
                 raise TerminalError("timed out waiting for %r; last screen:\n%s" % (expected, screen))
             time.sleep(0.05)

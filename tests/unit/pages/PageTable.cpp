@@ -37,6 +37,7 @@ void PageTableTest::RunRow(int role, const PageRow& row) {
   Open();
   ASSERT_EQ(window_->CurrentRole(), role) << "the row's store must select the page's role";
   ASSERT_EQ(window_->OnNext(), S_OK);
+  if (row.before) row.before();
   for (const auto& [id, text] : row.entries) {
     zel::ComPtr<IVaneElement> control = window_->FindElement(id);
     ASSERT_TRUE(control) << "no control " << id;

@@ -11,6 +11,7 @@
 //        1, msg::kMsg216, {{L"web_ip", kMissing}}, {}},
 //   };
 //   TEST_F(PageTableTest, UpgradePage) { RunRows(kUpgradeRole, kRows); }
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +35,9 @@ struct PageRow {
   std::wstring status;                                 // the status line afterwards
   std::vector<std::pair<std::wstring, std::wstring>> storeAfter;  // key, value (or kMissing)
   std::vector<zel::test::ToolCall> calls;                         // every tool call, in order
+  // Runs once the page is shown, before the entries are typed: what a dialog would have handed
+  // the page (a shared value), a file the apply needs. Optional.
+  std::function<void()> before = {};
   // An earlier apply wrote the store and did not finish (its marker is there before), and
   // whether the marker is there afterwards (kUnchecked: a success must have removed it).
   bool pendingBefore = false;

@@ -101,6 +101,7 @@ inline constexpr ControlEntry kControls[] = {
     {L"ConfigControlPage2.xml", 1117, L"button", Lookup::ChildOfRoot, 0, "save"},
     {L"ConfigControlPage2.xml", 1118, L"edit", Lookup::ChildOfRoot, 0, "report server"},
     {L"ConfigControlPage2.xml", 1119, L"edit", Lookup::ChildOfRoot, 0, "report database"},
+    {L"ConfigControlPage2.xml", 1129, L"label", Lookup::ChildOfRoot, 0, "why a save did not go through"},
     // Advanced settings of the application server.
     {L"ConfigAppPage2.xml", 1220, L"container", Lookup::Root, 0, "dialog root"},
     {L"ConfigAppPage2.xml", 1222, L"checkbox", Lookup::ChildOfRoot, 0, "report to the chosen server"},
