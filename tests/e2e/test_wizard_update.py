@@ -32,6 +32,13 @@ APPLIED_TOOLS = [
 ]
 
 
+def picture_libraries(t):
+    """Which of libpng and zlib the running wizard has mapped (names up to ".so")."""
+    with open("/proc/%d/maps" % t.pid("ZelServerConfig")) as f:
+        names = {os.path.basename(line.split()[-1]) for line in f if "/" in line}
+    return {n[:n.index(".so") + 3] for n in names if n.startswith(("libpng", "libz.so"))}
+
+
 def printed_lines(t):
     """What the program left on its terminal (tmux's note on the ended pane aside)."""
     return [line for line in t.lines() if line.strip() and not line.startswith("Pane is dead")]
@@ -88,11 +95,14 @@ class UpgradeServer(unittest.TestCase):
     def test_the_role_is_applied_and_recorded_and_the_wizard_closes(self):
         self.sandbox.reset(store="servertype=3\n")
         t = self.start()
+        # The first frame shows no picture: the PNG library and its zlib come with the box's icon.
+        self.assertEqual(picture_libraries(t), set())
         self.open_page(t)
         self.fill(t, management=MANAGEMENT)
         t.send("M-a")
         box = t.wait_for(OK_BUTTON)
         self.assertIn(SUCCESS, box)
+        self.assertEqual(picture_libraries(t), {"libpng16.so", "libz.so"})
         # Each key is written once, in the page's order, before the role is recorded.
         self.assertEqual(self.sandbox.store(), [
             ("servertype", "3"), ("web_ip", "127.0.0.2"), ("web_port", "8080"), ("up_server_port", "80"),

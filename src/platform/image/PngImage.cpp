@@ -1,10 +1,9 @@
 #include "platform/image/PngImage.h"
 
-#include <png.h>
-
 #include <cstring>
 
 #include "platform/FileOps.h"
+#include "platform/image/PngLibrary.h"
 #include "platform/Strings.h"
 
 namespace zel {
@@ -25,26 +24,30 @@ bool Fail(PixelImage& out, std::wstring* error, std::wstring_view why) {
 // The simplified reader keeps its state in a control block; this frees it on every path.
 class PngReader {
  public:
-  PngReader() {
+  explicit PngReader(const PngFunctions& png) : png_(png) {
     std::memset(&image_, 0, sizeof image_);
     image_.version = PNG_IMAGE_VERSION;
   }
-  ~PngReader() { png_image_free(&image_); }
+  ~PngReader() { png_.free(&image_); }
   PngReader(const PngReader&) = delete;
   PngReader& operator=(const PngReader&) = delete;
   png_image& Get() { return image_; }
 
  private:
+  const PngFunctions& png_;
   png_image image_;
 };
 
 }  // namespace
 
 bool DecodePng(std::span<const std::uint8_t> bytes, PixelImage& out, std::wstring* error) {
-  if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return Fail(out, error, L"not a PNG file");
-  PngReader reader;
+  std::wstring why;
+  const PngFunctions* png = PngLibrary(&why);
+  if (png == nullptr) return Fail(out, error, why);
+  if (bytes.size() < 8 || png->sigCmp(bytes.data(), 0, 8) != 0) return Fail(out, error, L"not a PNG file");
+  PngReader reader(*png);
   png_image& image = reader.Get();
-  if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0) {
+  if (png->beginReadFromMemory(&image, bytes.data(), bytes.size()) == 0) {
     return Fail(out, error, Utf8ToWide(image.message));
   }
   if (image.width == 0 || image.height == 0 || image.width > kMaxImageSide || image.height > kMaxImageSide) {
@@ -56,7 +59,7 @@ bool DecodePng(std::span<const std::uint8_t> bytes, PixelImage& out, std::wstrin
   result.height = static_cast<int>(image.height);
   result.pixels.resize(static_cast<std::size_t>(result.width) * static_cast<std::size_t>(result.height));
   static_assert(sizeof(Rgba) == 4);
-  if (png_image_finish_read(&image, nullptr, result.pixels.data(), 0, nullptr) == 0) {
+  if (png->finishRead(&image, nullptr, result.pixels.data(), 0, nullptr) == 0) {
     return Fail(out, error, Utf8ToWide(image.message));
   }
   out = std::move(result);
