@@ -1,9 +1,11 @@
 #include "program/UnattendedDialogs.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "app/InstallPaths.h"
+#include "config/ConfigKeys.h"
 #include "config/ConfigStore.h"
 #include "config/RoleTable.h"
 #include "pages/AdvSettingPage.h"
@@ -180,13 +182,17 @@ bool UnattendedDialogs::Save(bool dryRun, std::vector<ApplyContext::StoreChange>
     CPageDialog& dialog = d->instance();
     const std::vector<NamedField> fields = OwnFields(*d);
     bool changed = false;
-    // The keys its Save writes itself (an address of two keys goes to the page's apply).
+    // The keys its Save writes itself (the report database address of two keys goes to the
+    // page's apply too).
     std::vector<std::pair<const wchar_t*, std::wstring>> written;
     for (std::size_t i = 0; i < fields.size(); ++i) {
       const PageField& field = *fields[i].field;
       const std::wstring entry = ShownEntry(fields[i]);
       changed = changed || (i < d->shownBefore.size() && entry != d->shownBefore[i]);
-      if (field.key != nullptr && field.portKey == nullptr) written.emplace_back(field.key, entry);
+      // The report server address goes to the page's apply, which writes it when it gets there.
+      if (field.key != nullptr && field.portKey == nullptr && std::wstring_view(field.key) != keys::kReportServerIp) {
+        written.emplace_back(field.key, entry);
+      }
     }
     std::vector<std::wstring> before;
     for (const auto& [key, entry] : written) before.push_back(ReadConfigString(key, L""));
