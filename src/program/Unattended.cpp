@@ -112,8 +112,6 @@ bool RecordAppliedRole(int role, std::vector<zel::ApplyContext::StoreChange>& ch
   return true;
 }
 
-// --apply: the steps with their tools, then the role recorded as the main
-// window records it after a success.
 // The apply lock, taken before a dialog's Save writes anything. False (status 3) when another
 // apply holds it.
 bool TakeApplyLock(UnattendedResult& result) {
@@ -125,7 +123,8 @@ bool TakeApplyLock(UnattendedResult& result) {
   return false;
 }
 
-// Holding the apply lock (TakeApplyLock).
+// --apply, holding the apply lock (TakeApplyLock): the steps with their tools, then the role
+// recorded as the main window records it after a success.
 void Apply(CConfigPageBase& page, UnattendedResult& result) {
   CDeployOperations& ops = CDeployOperations::Instance();
   const zel::ApplyJob job = page.Job();
@@ -168,6 +167,24 @@ void NoteDialogChanges(std::vector<zel::ApplyContext::StoreChange> dialog,
   changes = std::move(dialog);
 }
 
+// The answered dialogs saved (or, dry, handed over) before the page's apply, as the
+// administrator presses their Save first; --apply takes the apply lock before. False when a
+// dialog refused, its text in `result`.
+bool SaveDialogs(zel::UnattendedDialogs& dialogs, std::vector<zel::ApplyContext::StoreChange>& changes,
+                 UnattendedResult& result) {
+  if (result.mode == UnattendedMode::kFields) return true;
+  // Busy: the page's apply is not run and says so (RunOnPage).
+  if (result.mode == UnattendedMode::kApply && !TakeApplyLock(result)) return true;
+  std::wstring refusal;
+  if (dialogs.Save(result.mode != UnattendedMode::kApply, changes, refusal)) return true;
+  if (result.mode == UnattendedMode::kApply) CDeployOperations::Instance().ReleaseApplyMutex();
+  result.code = 1;
+  result.exitStatus = zel::kExitFailed;
+  result.status = refusal;
+  Line(zel::WideToUtf8(refusal));
+  return false;
+}
+
 // The main window on the headless display, the role's page made as Next makes it, the answers
 // typed in, and the mode run.
 int RunOnPage(const zel::UnattendedOptions& options, const std::vector<zel::Answer>& answers,
@@ -206,18 +223,8 @@ int RunOnPage(const zel::UnattendedOptions& options, const std::vector<zel::Answ
   if (options.mode == UnattendedMode::kFields) {
     for (zel::NamedField& field : dialogs->Fields()) result.fields.push_back(std::move(field));
   }
-  // The dialogs' Save runs before the page's apply, as the administrator presses it first.
-  const bool dry = options.mode == UnattendedMode::kCheck || options.mode == UnattendedMode::kPreview;
   std::vector<zel::ApplyContext::StoreChange> dialogChanges;
-  std::wstring refusal;
-  if (options.mode == UnattendedMode::kApply && !TakeApplyLock(result)) {
-    // the page's apply ends the same way: told below
-  } else if (options.mode != UnattendedMode::kFields && !dialogs->Save(dry, dialogChanges, refusal)) {
-    if (options.mode == UnattendedMode::kApply) CDeployOperations::Instance().ReleaseApplyMutex();
-    result.code = 1;
-    result.exitStatus = zel::kExitFailed;
-    result.status = refusal;
-    Line(zel::WideToUtf8(refusal));
+  if (!SaveDialogs(*dialogs, dialogChanges, result)) {
     if (options.json) std::printf("%s\n", zel::DescribeAsJson(result).c_str());
     return result.exitStatus;
   }
