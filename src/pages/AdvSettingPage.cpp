@@ -26,11 +26,12 @@ constexpr PageField kFields[] = {
     Value(Dialog::kSshUser, keys::kSshUser, L"dhgafq-ehsy"),
     Value(Dialog::kDataPlatformIp, keys::kDataPlatIp, L"127.0.0.1"),
     Value(Dialog::kDataPlatformPort, keys::kDataPlatPort, L"80"),
-    Unstored(Dialog::kKeyFile),
-    Unstored(Dialog::kIdentifier),
+    Unstored(Dialog::kKeyFile).Named(L"key_file"),
+    Unstored(Dialog::kIdentifier).Named(L"identifier"),
     Value(Dialog::kReportServer, keys::kReportServerIp, L"127.0.0.1"),
     Endpoint(Dialog::kReportDatabase, keys::kReportPostgresIp, L"127.0.0.1", keys::kReportPostgresPort, L"5370",
-             true),
+             true)
+        .Named(L"report_database"),
 };
 
 constexpr EventEntry<Dialog> kEvents[] = {

@@ -56,6 +56,15 @@ class ApplyContext {
     std::wstring newValue;
   };
   std::vector<StoreChange>* storeChanges = nullptr;
+  // When set, each file a step copies (or, in a dry run, would copy) is noted, in order.
+  struct FileCopy {
+    std::wstring source;
+    std::wstring target;  // the previous file stays beside it as target + ".entbak"
+  };
+  std::vector<FileCopy>* fileCopies = nullptr;
+  void NoteCopy(const std::wstring& source, const std::wstring& target) const {
+    if (fileCopies != nullptr) fileCopies->push_back({source, target});
+  }
 
   // A status text for the administrator (nothing for null).
   void Status(const wchar_t* text) const;

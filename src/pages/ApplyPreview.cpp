@@ -49,16 +49,22 @@ ApplyPreview PreviewApply(ApplyContext& context, const ApplySteps& steps) {
   const SharedValuesFrozen frozen;
   context.dryRun = true;
   context.storeChanges = &preview.changes;
+  context.fileCopies = &preview.copies;
   // A preview shows its outcome in its own box: the status line keeps what it says.
   context.statusSink = [](const std::wstring&) {};
   preview.outcome = RunApplyStepsNoting(context, steps);
   context.storeChanges = nullptr;
+  context.fileCopies = nullptr;
   if (preview.outcome.code == 0) {
     NoteChange(preview.changes, keys::kServerType, std::to_wstring(context.SelectedRole()));
     NoteChange(preview.changes, keys::kEnable, RoleEnableWord(context.SelectedRole()));
   }
   preview.commands = recorder.Calls();
   return preview;
+}
+
+std::wstring DescribeFileCopy(const ApplyContext::FileCopy& copy) {
+  return L"copy " + copy.source + L" -> " + copy.target + L" (backup .entbak)";
 }
 
 std::vector<std::wstring> DescribePreview(const ApplyPreview& preview) {
@@ -88,6 +94,10 @@ std::vector<std::wstring> DescribePreview(const ApplyPreview& preview) {
     for (std::size_t i = 0; i < preview.commands.size(); ++i) {
       lines.push_back(L"  " + std::to_wstring(i + 1) + L". " + DescribeToolCall(preview.commands[i]));
     }
+  }
+  if (!preview.copies.empty()) {
+    lines.push_back(L"将复制的文件（原文件留作 .entbak 备份）：");
+    for (const ApplyContext::FileCopy& copy : preview.copies) lines.push_back(L"  " + DescribeFileCopy(copy));
   }
   lines.push_back(L"（预览：未写入任何内容，未启动任何程序。）");
   return lines;

@@ -28,11 +28,15 @@ struct ApplyPreview {
   StepsOutcome outcome;
   std::vector<ApplyContext::StoreChange> changes;  // in the order they would be written
   std::vector<ToolCallRecord> commands;            // in the order they would run
+  std::vector<ApplyContext::FileCopy> copies;      // in the order they would be made
 };
 
 // The dry run. `context` is used up: its flags and sinks are set here. After a success the
 // role's `servertype` and `enable` are among the changes, as the main window records them.
 ApplyPreview PreviewApply(ApplyContext& context, const ApplySteps& steps);
+
+// How a copy reads: "copy SRC -> TARGET (backup .entbak)".
+std::wstring DescribeFileCopy(const ApplyContext::FileCopy& copy);
 
 // The preview as lines for a reading box or a terminal.
 std::vector<std::wstring> DescribePreview(const ApplyPreview& preview);

@@ -64,8 +64,11 @@ std::wstring CertificateKeyTarget() { return PathAppend(InstallRoot(), L"nginx/c
 
 ApplyStep CopyCertificates(bool replace, std::wstring certificate, std::wstring key) {
   return [=](ApplyContext& c) {
+    if (!replace) return kGoOn;
+    c.NoteCopy(certificate, CertificateTarget());
+    c.NoteCopy(key, CertificateKeyTarget());
     // A dry run (the preview) copies nothing.
-    if (!replace || c.dryRun) return kGoOn;
+    if (c.dryRun) return kGoOn;
     if (!c.Ops().CopyFileWithBackup(certificate, CertificateTarget())) {
       c.Status((msg::kCertificateCopyFailed + certificate).c_str());
       return StopWith(1);

@@ -14,7 +14,8 @@ using namespace zel;
 using Dialog = CReplaceSSLCertPage;
 
 // In keyboard order. Never filled: the dialog does not show earlier choices.
-constexpr PageField kFields[] = {Unstored(Dialog::kCertificate), Unstored(Dialog::kKey)};
+constexpr PageField kFields[] = {Unstored(Dialog::kCertificate).Named(L"cert_file"),
+                                 Unstored(Dialog::kKey).Named(L"key_file")};
 
 constexpr EventEntry<Dialog> kEvents[] = {
     {Dialog::kBrowseCertificate, &Dialog::OnBrowseCertificate},

@@ -1,5 +1,6 @@
 #include "program/Unattended.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -24,6 +25,7 @@
 #include "platform/Strings.h"
 #include "platform/terminal/TerminalCheck.h"
 #include "platform/window/HeadlessDisplay.h"
+#include "program/UnattendedDialogs.h"
 #include "program/UnattendedReport.h"
 #include "program/WinMain.h"
 #include "ui/AppModule.h"
@@ -95,6 +97,7 @@ void DryRun(CConfigPageBase& page, UnattendedResult& result) {
   }
   result.changes = std::move(preview.changes);
   result.commands = std::move(preview.commands);
+  result.copies = std::move(preview.copies);
 }
 
 // servertype and enable, as the main window records them after a success; each change noted.
@@ -109,23 +112,28 @@ bool RecordAppliedRole(int role, std::vector<zel::ApplyContext::StoreChange>& ch
   return true;
 }
 
-// --apply, under the apply lock: the steps with their tools, then the role recorded as the main
-// window records it after a success.
+// The apply lock, taken before a dialog's Save writes anything. False (status 3) when another
+// apply holds it.
+bool TakeApplyLock(UnattendedResult& result) {
+  if (!CDeployOperations::Instance().IsApplyRunning()) return true;
+  result.code = -1;
+  result.exitStatus = zel::kExitBusy;
+  result.status = zel::msg::kMsg214;
+  Line(zel::WideToUtf8(result.status) + " (another apply is running; nothing was applied)");
+  return false;
+}
+
+// --apply, holding the apply lock (TakeApplyLock): the steps with their tools, then the role
+// recorded as the main window records it after a success.
 void Apply(CConfigPageBase& page, UnattendedResult& result) {
   CDeployOperations& ops = CDeployOperations::Instance();
-  if (ops.IsApplyRunning()) {
-    result.code = -1;
-    result.exitStatus = zel::kExitBusy;
-    result.status = zel::msg::kMsg214;
-    Line(zel::WideToUtf8(result.status) + " (another apply is running; nothing was applied)");
-    return;
-  }
   const zel::ApplyJob job = page.Job();
   std::optional<zel::ApplyContext> context;
   zel::StepsOutcome outcome{1, zel::msg::kEntryUnreadable};
   if (zel::ReadApplyContext(job, context)) {
     zel::ToolCallRecorder recorder(zel::ToolCalls::kRun);
     context->storeChanges = &result.changes;
+    context->fileCopies = &result.copies;
     context->statusSink = [](const std::wstring& text) { Line(zel::WideToUtf8(text)); };
     outcome = zel::RunApplyStepsNoting(*context, job.steps);
     result.commands = recorder.Calls();
@@ -142,6 +150,39 @@ void Apply(CConfigPageBase& page, UnattendedResult& result) {
   result.code = outcome.code;
   result.status = StatusOf(outcome);
   result.exitStatus = ExitOf(outcome.code);
+}
+
+// The keys a dialog's Save wrote (or would write) come first, as they are written first; a key
+// the page's apply writes as well is told once, old to newest.
+void NoteDialogChanges(std::vector<zel::ApplyContext::StoreChange> dialog,
+                       std::vector<zel::ApplyContext::StoreChange>& changes) {
+  for (auto& change : changes) {
+    const auto same = std::find_if(dialog.begin(), dialog.end(), [&](const auto& d) { return d.key == change.key; });
+    if (same == dialog.end()) {
+      dialog.push_back(std::move(change));
+    } else {
+      same->newValue = std::move(change.newValue);
+    }
+  }
+  changes = std::move(dialog);
+}
+
+// The answered dialogs saved (or, dry, handed over) before the page's apply, as the
+// administrator presses their Save first; --apply takes the apply lock before. False when a
+// dialog refused, its text in `result`.
+bool SaveDialogs(zel::UnattendedDialogs& dialogs, std::vector<zel::ApplyContext::StoreChange>& changes,
+                 UnattendedResult& result) {
+  if (result.mode == UnattendedMode::kFields) return true;
+  // Busy: the page's apply is not run and says so (RunOnPage).
+  if (result.mode == UnattendedMode::kApply && !TakeApplyLock(result)) return true;
+  std::wstring refusal;
+  if (dialogs.Save(result.mode != UnattendedMode::kApply, changes, refusal)) return true;
+  if (result.mode == UnattendedMode::kApply) CDeployOperations::Instance().ReleaseApplyMutex();
+  result.code = 1;
+  result.exitStatus = zel::kExitFailed;
+  result.status = refusal;
+  Line(zel::WideToUtf8(refusal));
+  return false;
 }
 
 // The main window on the headless display, the role's page made as Next makes it, the answers
@@ -164,16 +205,29 @@ int RunOnPage(const zel::UnattendedOptions& options, const std::vector<zel::Answ
     page = std::dynamic_pointer_cast<CConfigPageBase>(window.Page(options.role));
   }
   std::string error;
+  std::vector<zel::Answer> pageAnswers = answers;
+  std::optional<zel::UnattendedDialogs> dialogs;
+  bool opened = true;
   if (!page) {
     error = std::string("the role ") + zel::RoleShortName(options.role) + " has no page in this build";
-  } else if (!zel::PutAnswers(*page, answers, error, zel::RolePageFile(*role))) {
-    error = "bad answers: " + error;
+  } else if (dialogs.emplace(options.role); !dialogs->Take(pageAnswers, error) ||
+             !zel::PutAnswers(*page, pageAnswers, error, zel::RolePageFile(*role)) ||
+             !dialogs->Open(options.mode == UnattendedMode::kFields, error, opened)) {
+    if (opened) error = "bad answers: " + error;
   }
   if (!error.empty()) {
     Line(error);
-    return zel::kExitBadArguments;
+    return opened ? zel::kExitBadArguments : zel::kExitFailed;
   }
   result.fields = zel::NameFields(*page);
+  if (options.mode == UnattendedMode::kFields) {
+    for (zel::NamedField& field : dialogs->Fields()) result.fields.push_back(std::move(field));
+  }
+  std::vector<zel::ApplyContext::StoreChange> dialogChanges;
+  if (!SaveDialogs(*dialogs, dialogChanges, result)) {
+    if (options.json) std::printf("%s\n", zel::DescribeAsJson(result).c_str());
+    return result.exitStatus;
+  }
   switch (options.mode) {
     case UnattendedMode::kFields:
       if (!options.json) {
@@ -184,10 +238,13 @@ int RunOnPage(const zel::UnattendedOptions& options, const std::vector<zel::Answ
       break;
     case UnattendedMode::kCheck:
     case UnattendedMode::kPreview: DryRun(*page, result); break;
-    case UnattendedMode::kApply: Apply(*page, result); break;
+    case UnattendedMode::kApply:
+      if (result.exitStatus != zel::kExitBusy) Apply(*page, result);
+      break;
     case UnattendedMode::kNone: break;
   }
   if (!result.status.empty() && options.mode != UnattendedMode::kApply) Line(zel::WideToUtf8(result.status));
+  NoteDialogChanges(dialogChanges, result.changes);
   result.logPath = zel::RunLogPath();
   // The line the wizard prints at its end: the outcome and where the run log is.
   if (options.mode == UnattendedMode::kApply && result.exitStatus != zel::kExitBusy) {

@@ -121,10 +121,10 @@ bool CheckValue(const NamedField& field, const std::wstring& value, std::string&
 
 }  // namespace
 
-std::vector<NamedField> NameFields(CConfigPageBase& page, const std::wstring& pageFile) {
+std::vector<NamedField> NameFields(PageBinding& binding, const std::wstring& pageFile) {
   const std::map<WORD, std::size_t> lengths = MaxLengths(pageFile);
-  const std::vector<PageField>& fields = page.Binding().Fields();
-  const auto& controls = page.Binding().Controls();
+  const std::vector<PageField>& fields = binding.Fields();
+  const auto& controls = binding.Controls();
   std::vector<NamedField> named;
   int passwords = 0;
   for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -149,9 +149,9 @@ std::wstring ShownEntry(const NamedField& field) {
   return text;
 }
 
-bool PutAnswers(CConfigPageBase& page, const std::vector<Answer>& answers, std::string& error,
+bool PutAnswers(PageBinding& binding, const std::vector<Answer>& answers, std::string& error,
                 const std::wstring& pageFile) {
-  const std::vector<NamedField> fields = NameFields(page, pageFile);
+  const std::vector<NamedField> fields = NameFields(binding, pageFile);
   std::map<std::wstring, const Answer*> last;
   for (const Answer& answer : answers) last[answer.name] = &answer;
   std::vector<std::pair<const NamedField*, std::wstring>> values;
@@ -180,10 +180,10 @@ bool PutAnswers(CConfigPageBase& page, const std::vector<Answer>& answers, std::
     if (field->field->kind == FieldKind::kCheckBox) {
       field->control->SetChecked(value == L"1" ? 1 : 0);
     } else {
-      page.Binding().SetText(field->field->controlId, value);
+      binding.SetText(field->field->controlId, value);
     }
   }
-  page.Binding().ApplyRules();
+  binding.ApplyRules();
   return true;
 }
 

@@ -25,18 +25,25 @@ struct NamedField {
 
 // In keyboard order. `pageFile` (the page's file) gives each edit's `maxlength`; without it, or
 // for a control without one, the engine's default of 1024.
-std::vector<NamedField> NameFields(CConfigPageBase& page, const std::wstring& pageFile = {});
+std::vector<NamedField> NameFields(PageBinding& binding, const std::wstring& pageFile = {});
+inline std::vector<NamedField> NameFields(CConfigPageBase& page, const std::wstring& pageFile = {}) {
+  return NameFields(page.Binding(), pageFile);
+}
 
 // The field's entry as the page shows it now ("1"/"0" for a check box).
 std::wstring ShownEntry(const NamedField& field);
 
-// Puts every answer into its field (the last of a repeated name wins). A secret's value "-" is
+// Puts every answer into its field (a role page's or a dialog's binding) (the last of a repeated name wins). A secret's value "-" is
 // one line of standard input, "@FILE" the first line of a file that group and others cannot
 // read; a secret given any other way on the command line is refused. A confirmation entry that
 // is not answered takes the password. False with `error` before any field is touched for an
 // unknown name, a list value that is not one of its items, a check box value other than 0/1, a
 // value longer than its control takes when typed into, or a secret that cannot be read.
-bool PutAnswers(CConfigPageBase& page, const std::vector<Answer>& answers, std::string& error,
+bool PutAnswers(PageBinding& binding, const std::vector<Answer>& answers, std::string& error,
                 const std::wstring& pageFile = {});
+inline bool PutAnswers(CConfigPageBase& page, const std::vector<Answer>& answers, std::string& error,
+                       const std::wstring& pageFile = {}) {
+  return PutAnswers(page.Binding(), answers, error, pageFile);
+}
 
 }  // namespace zel

@@ -50,6 +50,15 @@ std::string Commands(const UnattendedResult& r) {
   return out + "]";
 }
 
+std::string Copies(const UnattendedResult& r) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < r.copies.size(); ++i) {
+    out += (i ? "," : "") + std::string("{\"from\":") + JsonString(r.copies[i].source) +
+           ",\"to\":" + JsonString(r.copies[i].target) + "}";
+  }
+  return out + "]";
+}
+
 std::string Fields(const UnattendedResult& r) {
   std::string out = "[";
   for (std::size_t i = 0; i < r.fields.size(); ++i) {
@@ -72,7 +81,7 @@ std::string DescribeAsJson(const UnattendedResult& r) {
     out += ",\"fields\":" + Fields(r);
   } else {
     out += ",\"changed\":" + std::string(r.changes.empty() ? "false" : "true") + ",\"changes\":" + Changes(r) +
-           ",\"commands\":" + Commands(r);
+           ",\"commands\":" + Commands(r) + ",\"copies\":" + Copies(r);
   }
   return out + ",\"log\":" + JsonString(r.logPath) + "}";
 }

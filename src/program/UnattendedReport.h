@@ -19,6 +19,7 @@ struct UnattendedResult {
   std::wstring status;  // the failure's status text; empty after a success
   std::vector<ApplyContext::StoreChange> changes;
   std::vector<ToolCallRecord> commands;
+  std::vector<ApplyContext::FileCopy> copies;
   bool commandsRan = false;  // --apply: the commands ran and have results
   std::vector<NamedField> fields;  // --fields
   std::wstring logPath;

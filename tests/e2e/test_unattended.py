@@ -187,6 +187,118 @@ class Unattended(unittest.TestCase):
                 self.assertEqual(self.box.store(), [("servertype", "3")])
 
 
+MANAGEMENT = ("servertype=1\nhttps_con_port=18443\nweb_port=18080\ncommunication_port=18081\n"
+              "postgres_ip=127.0.0.1\npostgres_port=5432\nredis_ip=127.0.0.1\nredis_port=6379\n"
+              "beanstalk_ip=127.0.0.1\nbeanstalk_port=11300\napp_allowed=0\n")
+APPLICATION = ("servertype=2\nweb_ip=127.0.0.2\nweb_port=8080\nup_server_port=80\ncommunication_port=80\n"
+               "postgres_ip=127.0.0.1\npostgres_port=5432\nredis_ip=127.0.0.1\nredis_port=6379\n"
+               "beanstalk_ip=127.0.0.1\nbeanstalk_port=11300\nreport_server_ip=127.0.0.7\n")
+
+
+class Dialogs(unittest.TestCase):
+    """The role pages' dialogs answered as dialog.field: opened, typed into and saved before the
+    page's apply, never saved by --check or --preview."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.box = Sandbox()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.box.close()
+
+    run_program = Unattended.run_program
+    def json_of(self, *args):
+        status, out, err = self.run_program(*args, "--json")
+        return status, json.loads(out) if out else None, err
+
+    def test_management_dialogs(self):
+        self.box.reset(store=MANAGEMENT, scenario="* => exit 0\n")
+        status, out, err = self.run_program("--role", "management", "--fields")
+        self.assertEqual(status, 0, err)
+        names = [line.split("=", 1)[0] for line in out.splitlines()]
+        for name in ("advanced.ssh_user", "advanced.key_file", "advanced.report_server_ip",
+                     "advanced.report_database", "certificate.cert_file", "certificate.key_file"):
+            self.assertIn(name, names)
+        self.assertIn("advanced.report_server_ip=127.0.0.1", out.splitlines())
+
+        conf = os.path.join(self.box.root, "nginx", "conf")
+        with open(os.path.join(conf, "cert.crt"), "w") as f:
+            f.write("old certificate")
+        if ISOLATED:  # the program runs as the sandbox's user
+            for path in (conf, os.path.join(conf, "cert.crt")):
+                os.chown(path, self.box.uid, self.box.uid)
+        tmp = tempfile.mkdtemp(dir=self.box.root)
+        os.chmod(tmp, 0o755)
+        files = {}
+        for name, text in (("new.crt", "new certificate"), ("new.key", "new key")):
+            files[name] = os.path.join(tmp, name)
+            with open(files[name], "w") as f:
+                f.write(text)
+            os.chmod(files[name], 0o644)
+        sets = ["--set", "advanced.report_server_ip=10.0.0.8", "--set", "certificate.cert_file=" + files["new.crt"],
+                "--set", "certificate.key_file=" + files["new.key"]]
+        stored = self.box.store()
+        status, preview, err = self.json_of("--role", "management", *sets, "--preview")
+        self.assertEqual(status, 0, err)
+        self.assertEqual(self.box.store(), stored, "a preview saves no dialog")
+        self.assertEqual(preview["copies"], [{"from": files["new.crt"], "to": os.path.join(conf, "cert.crt")},
+                                             {"from": files["new.key"], "to": os.path.join(conf, "cert.key")}])
+        self.assertIn({"key": "report_server_ip", "old": "", "new": "10.0.0.8"}, preview["changes"])
+        status, out, _ = self.run_program("--role", "management", *sets, "--preview")
+        self.assertIn("copy %s -> %s (backup .entbak)" % (files["new.crt"], os.path.join(conf, "cert.crt")), out)
+
+        status, applied, err = self.json_of("--role", "management", *sets, "--apply")
+        self.assertEqual(status, 0, err)
+        self.assertEqual(dict(self.box.store())["report_server_ip"], "10.0.0.8")
+        self.assertEqual(applied["copies"], preview["copies"])
+        for name, text in (("cert.crt", "new certificate"), ("cert.crt.entbak", "old certificate")):
+            with open(os.path.join(conf, name)) as f:
+                self.assertEqual(f.read(), text)
+
+    def test_application_dialog_alone_runs_the_apply(self):
+        self.box.reset(store=APPLICATION, scenario="* => exit 0\n")
+        status, _, _ = self.run_program("--role", "application", "--apply")
+        self.assertEqual(status, 5, "nothing changed")
+        sets = ["--set", "appadvanced.report_srv_allowed=1", "--set", "appadvanced.report_server_ip=10.0.0.9"]
+        status, _, err = self.run_program("--role", "application", *sets, "--check")
+        self.assertEqual(status, 0, err)
+        self.assertNotIn("report_srv_allowed", dict(self.box.store()), "a check saves no dialog")
+        status, applied, err = self.json_of("--role", "application", *sets, "--apply")
+        self.assertEqual(status, 0, err)
+        store = dict(self.box.store())
+        self.assertEqual((store["report_srv_allowed"], store["report_server_ip"]), ("1", "10.0.0.9"))
+        self.assertNotEqual(self.box.calls(), [])
+
+    def test_bad_dialog_answers_and_a_refused_save(self):
+        self.box.reset(store=MANAGEMENT, scenario="* => exit 0\n")
+        missing = os.path.join(self.box.root, "none.key")
+        cases = [  # (answer, a piece of the message); each ends with 2 before anything runs
+            ("advance.ssh_user=x", "no dialog advance"),
+            ("advanced.port=1", "no field port"),
+            ("appadvanced.report_srv_allowed=1", "no dialog appadvanced"),
+            ("certificate.cert_file=" + missing, "certificate.cert_file: give a regular file"),
+        ]
+        for answer, says in cases:
+            with self.subTest(answer):
+                status, out, err = self.run_program("--role", "management", "--set", answer, "--apply")
+                self.assertEqual((status, out), (2, ""), err)
+                self.assertIn(says, err)
+                self.assertEqual(self.box.calls(), [])
+        # The advanced dialog cannot copy a key file that is not there: it says so and stays open.
+        stored = self.box.store()
+        for mode in ("--check", "--apply"):
+            with self.subTest(mode):
+                status, result, err = self.json_of("--role", "management", "--set", "advanced.key_file=" + missing, mode)
+                self.assertEqual((status, result["code"]), (1, 1), err)
+                self.assertEqual(result["status"], "复制SSH私钥文件失败：" + missing)
+                self.assertIn("复制SSH私钥文件失败：", err)
+                self.assertEqual(self.box.calls(), [], "the page's apply does not run")
+                self.assertNotIn("report_server_ip", dict(self.box.store()))
+                if mode == "--check":
+                    self.assertEqual(self.box.store(), stored, "a check saves nothing")
+
+
 class LandedRoles(unittest.TestCase):
     """Every other role whose page is in the build, through the same command line: its fields, a
     check refused with the page's text, and a preview that the apply then carries out."""
