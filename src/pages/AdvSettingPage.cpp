@@ -52,6 +52,12 @@ std::wstring StoredReportDatabaseAddress() {
          ReadConfigString(keys::kReportPostgresPort, L"5370");
 }
 
+namespace {
+bool g_keyPathUpgradeAllowed = true;
+}  // namespace
+
+void AllowKeyPathUpgradeOnOpen(bool allowed) { g_keyPathUpgradeAllowed = allowed; }
+
 std::wstring ShownSshKeyPath() {
   std::wstring stored = ReadConfigString(keys::kSshKeyPath, L"");
   if (!stored.empty() && stored.front() == L'"') {
@@ -65,7 +71,7 @@ std::wstring ShownSshKeyPath() {
       plain += stored[i];
       if (stored[i] == L'\\' && i + 1 < stored.size() && stored[i + 1] == L'\\') ++i;
     }
-    if (WriteConfigString(keys::kSshKeyPath, PercentEncodePath(plain))) {
+    if (g_keyPathUpgradeAllowed && WriteConfigString(keys::kSshKeyPath, PercentEncodePath(plain))) {
       stored = ReadConfigString(keys::kSshKeyPath, L"");
     } else {
       stored = PercentEncodePath(plain);

@@ -56,6 +56,10 @@ std::wstring StoredReportDatabaseAddress();
 // The stored SSH key path, decoded for display. A plain path of an older configuration (quoted,
 // doubled backslashes) is stored encoded first.
 std::wstring ShownSshKeyPath();
+// Whether opening the dialog may store an older key path in the encoded form (on by default, as
+// the interactive wizard and an unattended apply do). An unattended listing, check or preview
+// turns it off: it writes nothing, and shows the old path as it would be stored. UI thread.
+void AllowKeyPathUpgradeOnOpen(bool allowed);
 // Where Save copies a chosen key file: SSHTunnel/ in the program directory, the same name.
 std::wstring SshKeyCopyPath(const std::wstring& keyFile);
 

@@ -15,6 +15,7 @@
 #include "config/PendingApply.h"
 #include "config/RoleTable.h"
 #include "deploy/DeployOperations.h"
+#include "pages/AdvSettingPage.h"
 #include "pages/ApplyPreview.h"
 #include "pages/ConfigPageBase.h"
 #include "pages/PageFactory.h"
@@ -208,6 +209,8 @@ int RunOnPage(const zel::UnattendedOptions& options, const std::vector<zel::Answ
   std::vector<zel::Answer> pageAnswers = answers;
   std::optional<zel::UnattendedDialogs> dialogs;
   bool opened = true;
+  // Only an apply writes: listing, checking and previewing open the dialogs to read them.
+  zel::AllowKeyPathUpgradeOnOpen(options.mode == UnattendedMode::kApply);
   if (!page) {
     error = std::string("the role ") + zel::RoleShortName(options.role) + " has no page in this build";
   } else if (dialogs.emplace(options.role); !dialogs->Take(pageAnswers, error) ||

@@ -91,6 +91,14 @@ class ControlDialogsTest : public PageTableTest {
   }
 };
 
+TEST_F(ControlDialogsTest, AnOpeningThatMayNotWriteShowsAnOldKeyPathAndLeavesItStored) {
+  zel::AllowKeyPathUpgradeOnOpen(false);
+  OpenAdvanced("ssh_key_path=/opt/my key_1.pem\n");
+  zel::AllowKeyPathUpgradeOnOpen(true);
+  EXPECT_EQ(Stored(L"ssh_key_path"), L"/opt/my key_1.pem");
+  EXPECT_EQ(driver_->Text(Adv::kKeyFile), L"/opt/my key_1.pem");
+}
+
 TEST_F(ControlDialogsTest, TheAdvancedDialogShowsTheStoreAndMovesAnOldKeyPathToTheEncodedForm) {
   struct Case {
     const char* stored;
