@@ -90,7 +90,7 @@ std::wstring SshKeyCopyPath(const std::wstring& keyFile) {
 
 std::wstring CAdvSettingPage::PageFile() const { return CInstallPaths::Instance().ControlPagePath(); }
 
-zel::PageSpec CAdvSettingPage::Spec() { return {kFields, BindEvents(this, kEvents), {}}; }
+zel::PageDeclaration CAdvSettingPage::Declaration() { return {kFields, BindEvents(this, kEvents), {}}; }
 
 void CAdvSettingPage::OnBound() {
   const std::optional<std::wstring> identifier = ReadInstallIdentifier();

@@ -38,7 +38,7 @@ class CAdvSettingPage final : public zel::CPageDialog {
 
  protected:
   std::wstring PageFile() const override;
-  zel::PageSpec Spec() override;
+  zel::PageDeclaration Declaration() override;
   void OnBound() override;
 
  private:

@@ -23,7 +23,7 @@ constexpr EventEntry<CAppAdvSettingPage> kEvents[] = {{CAppAdvSettingPage::kSave
 
 std::wstring CAppAdvSettingPage::PageFile() const { return CInstallPaths::Instance().AppAdvPagePath(); }
 
-zel::PageSpec CAppAdvSettingPage::Spec() { return {kFields, BindEvents(this, kEvents), kRules}; }
+zel::PageDeclaration CAppAdvSettingPage::Declaration() { return {kFields, BindEvents(this, kEvents), kRules}; }
 
 void CAppAdvSettingPage::OnBound() {
   // What the dialog shows is what the next apply uses until a save says otherwise.

@@ -25,6 +25,6 @@ class CAppAdvSettingPage final : public zel::CPageDialog {
 
  protected:
   std::wstring PageFile() const override;
-  zel::PageSpec Spec() override;
+  zel::PageDeclaration Declaration() override;
   void OnBound() override;
 };

@@ -13,7 +13,7 @@
 #include "ui/MessageBox.h"
 #include "ui/VaneEngine.h"
 
-CConfigPageBase::CConfigPageBase(IVaneElement* pageHost, int serverType, zel::PageSpec spec)
+CConfigPageBase::CConfigPageBase(IVaneElement* pageHost, int serverType, zel::PageDeclaration declaration)
     : m_role(zel::FindRole(serverType)) {
   if (m_role == nullptr) {
     m_buildError = L"no page for role " + std::to_wstring(serverType);
@@ -23,7 +23,7 @@ CConfigPageBase::CConfigPageBase(IVaneElement* pageHost, int serverType, zel::Pa
   if (FAILED(zel::BuildPageUnder(zel::RolePageFile(*m_role), pageHost, &root, &m_buildError))) return;
   m_root = std::move(root);
   m_root->ModifyStyle(0, VANE_STYLE_VISIBLE);
-  m_binding.Bind(m_root.Get(), spec.fields, std::move(spec.events), spec.rules, spec.fill);
+  m_binding.Bind(m_root.Get(), declaration.fields, std::move(declaration.events), declaration.rules, declaration.fill);
 }
 
 int CConfigPageBase::GetServerType() { return m_role != nullptr ? m_role->serverType : 0; }

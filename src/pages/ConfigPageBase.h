@@ -71,7 +71,7 @@ class CConfigPageBase : public IConfigPage {
 
  protected:
   // Builds the role's page file under `pageHost`, hidden, and binds it.
-  CConfigPageBase(IVaneElement* pageHost, int serverType, zel::PageSpec spec);
+  CConfigPageBase(IVaneElement* pageHost, int serverType, zel::PageDeclaration declaration);
 
   // The page's apply steps, in its order; asked on the UI thread each time Apply starts a
   // worker, so values captured here (a dialog-shared value, say) are those of that moment.

@@ -75,7 +75,7 @@ using EnablingRules = std::span<const EnablingRule>;
 enum class FillMode { kWhatIsThere, kOnlyWhenComplete };
 
 // Everything a page or dialog states besides its steps.
-struct PageSpec {
+struct PageDeclaration {
   PageFields fields;     // in keyboard order
   ControlEvents events;  // its control event table (BindEvents)
   EnablingRules rules;   // its enabling rules

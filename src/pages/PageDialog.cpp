@@ -60,8 +60,8 @@ LRESULT CPageDialog::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     }
     return 1;
   }
-  PageSpec spec = Spec();
-  m_binding.Bind(m_root.Get(), spec.fields, std::move(spec.events), spec.rules, spec.fill);
+  PageDeclaration declaration = Declaration();
+  m_binding.Bind(m_root.Get(), declaration.fields, std::move(declaration.events), declaration.rules, declaration.fill);
   OnBound();
   m_host->ShowPage();
   CenterWindow();

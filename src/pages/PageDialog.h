@@ -15,7 +15,7 @@
 //   class CAppAdvSettingPage final : public zel::CPageDialog {
 //    protected:
 //     std::wstring PageFile() const override { return CInstallPaths::Instance().AppAdvPagePath(); }
-//     zel::PageSpec Spec() override { return {kFields, zel::BindEvents(this, kEvents), kRules}; }
+//     zel::PageDeclaration Declaration() override { return {kFields, zel::BindEvents(this, kEvents), kRules}; }
 //     void OnBound() override { app::reportServerAddress.Set(Binding().Text(1223)); }
 //    private:
 //     void OnSave() { ...; EndWith(1); }         // in kEvents: {1224, &CAppAdvSettingPage::OnSave}
@@ -65,7 +65,7 @@ class CPageDialog : public CDialogImpl<CPageDialog, PageDialogTraits> {
   // The page file to build (an absolute path).
   virtual std::wstring PageFile() const = 0;
   // The fields, the event table and the enabling rules; asked each time the window is made.
-  virtual PageSpec Spec() = 0;
+  virtual PageDeclaration Declaration() = 0;
   // After building and binding: what else the dialog fills or sets (texts, shared values).
   virtual void OnBound() {}
 

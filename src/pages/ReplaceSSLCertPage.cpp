@@ -31,7 +31,7 @@ bool NamesFile(const std::wstring& path) { return !path.empty() && PathFileExist
 
 std::wstring CReplaceSSLCertPage::PageFile() const { return CInstallPaths::Instance().ReplaceCertPagePath(); }
 
-zel::PageSpec CReplaceSSLCertPage::Spec() { return {kFields, BindEvents(this, kEvents), {}}; }
+zel::PageDeclaration CReplaceSSLCertPage::Declaration() { return {kFields, BindEvents(this, kEvents), {}}; }
 
 void CReplaceSSLCertPage::OnBound() {
   control::certificateReplaced.Set(0);

@@ -30,6 +30,6 @@ class CReplaceSSLCertPage final : public zel::CPageDialog {
 
  protected:
   std::wstring PageFile() const override;
-  zel::PageSpec Spec() override;
+  zel::PageDeclaration Declaration() override;
   void OnBound() override;
 };

@@ -215,11 +215,11 @@ class TestDialog final : public CPageDialog {
 
  protected:
   std::wstring PageFile() const override { return file; }
-  PageSpec Spec() override;
+  PageDeclaration Declaration() override;
 };
 std::wstring TestDialog::file;
 constexpr EventEntry<TestDialog> kDialogEvents[] = {{kDialogSave, &TestDialog::OnSave}};
-PageSpec TestDialog::Spec() { return {kDialogFields, BindEvents(this, kDialogEvents), {}}; }
+PageDeclaration TestDialog::Declaration() { return {kDialogFields, BindEvents(this, kDialogEvents), {}}; }
 
 constexpr char kDialogFile[] = R"(<?xml version="1.0" encoding="utf-8"?>
 <page id="2000" cell="0,0,40,6" frame="true" text="测试对话框">
