@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "pages/PageText.h"
+#include "ui/ElementLookup.h"
 
 namespace zel {
 
@@ -61,9 +62,7 @@ void PageBinding::Close() {
 }
 
 ComPtr<IVaneElement> PageBinding::Control(WORD id) const {
-  ComPtr<IVaneElement> control;
-  if (!m_root || m_root->FindChild(id, TRUE, control.Put()) != S_OK) control.Reset();
-  return control;
+  return FindElement(m_root.Get(), id);
 }
 
 CComboBoxVane* PageBinding::ListOf(WORD id) const {

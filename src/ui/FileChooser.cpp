@@ -6,6 +6,7 @@
 #include "platform/window/Dialog.h"
 #include "platform/window/WindowImpl.h"
 #include "ui/FileChooserList.h"
+#include "ui/ElementLookup.h"
 #include "ui/VaneEngine.h"
 #include "ui/VaneEventSink.h"
 
@@ -14,12 +15,6 @@ namespace {
 
 constexpr wchar_t kChooserClass[] = L"ZelFileChooser";
 constexpr wchar_t kDefaultTitle[] = L"打开";
-
-ComPtr<IVaneElement> Find(IVaneElement* root, WORD id) {
-  ComPtr<IVaneElement> found;
-  if (root == nullptr || root->FindChild(id, TRUE, found.Put()) != S_OK) found.Reset();
-  return found;
-}
 
 class Chooser final : public VaneEventSink {
  public:
@@ -30,11 +25,11 @@ class Chooser final : public VaneEventSink {
   bool Bind(IVaneWindowHost* host, IVaneElement* root) {
     host_ = host;
     root_ = root;
-    list_ = Find(root, chooser_ids::kList);
-    edit_ = Find(root, chooser_ids::kFileName);
+    list_ = FindElement(root, chooser_ids::kList);
+    edit_ = FindElement(root, chooser_ids::kFileName);
     if (!list_ || !edit_ || FAILED(list_->QueryInterface(IID_IVaneListBox, listBox_.PutVoid()))) return false;
     for (WORD id : {chooser_ids::kList, chooser_ids::kOpen, chooser_ids::kCancel})
-      if (ComPtr<IVaneElement> e = Find(root, id)) {
+      if (ComPtr<IVaneElement> e = FindElement(root, id)) {
         DWORD cookie = 0;
         if (SUCCEEDED(Advise(e.Get(), this, DIID_Ivane_events, &cookie))) advised_.emplace_back(e, cookie);
       }
@@ -148,7 +143,7 @@ class Chooser final : public VaneEventSink {
 
   void Say(const std::wstring& text) { SetText(chooser_ids::kStatus, text); }
   void SetText(WORD id, const std::wstring& text) {
-    if (ComPtr<IVaneElement> e = Find(root_, id)) e->SetText(text.c_str());
+    if (ComPtr<IVaneElement> e = FindElement(root_, id)) e->SetText(text.c_str());
   }
 
   const FileChooserRequest& request_;

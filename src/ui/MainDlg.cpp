@@ -12,16 +12,11 @@
 #include "platform/Bstr.h"
 #include "platform/Paths.h"
 #include "ui/AppModule.h"
+#include "ui/ElementLookup.h"
 #include "ui/FileChooser.h"
 #include "ui/MainWindowServices.h"
 
 namespace {
-
-zel::ComPtr<IVaneElement> Child(IVaneElement* parent, WORD id, BOOL allDescendants) {
-  zel::ComPtr<IVaneElement> child;
-  if (parent == nullptr || parent->FindChild(id, allDescendants, child.Put()) != S_OK) return nullptr;
-  return child;
-}
 
 int RoleSelected(const std::wstring& name, void* context) {
   return static_cast<CMainDlg*>(context)->OnRoleSelected(name);
@@ -114,18 +109,18 @@ bool CMainDlg::BindControls() {
     m_engineError = m_enginePaths.mainPage + L": element " + std::to_wstring(id) + L" is missing";
     return false;
   };
-  m_rolePanel = Child(m_root.Get(), kRolePanelId, FALSE);
+  m_rolePanel = zel::FindElement(m_root.Get(), kRolePanelId, false);
   if (!m_rolePanel) return missing(kRolePanelId);
-  m_description = Child(m_rolePanel.Get(), kDescriptionId, FALSE);
+  m_description = zel::FindElement(m_rolePanel.Get(), kDescriptionId, false);
   if (!m_description) return missing(kDescriptionId);
   // Found before the role list makes the first page, so that a page that cannot be built can
   // say why in the status line.
-  m_next = Child(m_root.Get(), kNextId, TRUE);
-  m_back = Child(m_root.Get(), kBackId, TRUE);
-  m_apply = Child(m_root.Get(), kApplyId, TRUE);
-  m_statusLine = Child(m_root.Get(), kStatusLineId, TRUE);
-  m_panelKeyHelp = Child(m_root.Get(), kPanelKeyHelpId, TRUE);
-  m_pageKeyHelp = Child(m_root.Get(), kPageKeyHelpId, TRUE);
+  m_next = zel::FindElement(m_root.Get(), kNextId);
+  m_back = zel::FindElement(m_root.Get(), kBackId);
+  m_apply = zel::FindElement(m_root.Get(), kApplyId);
+  m_statusLine = zel::FindElement(m_root.Get(), kStatusLineId);
+  m_panelKeyHelp = zel::FindElement(m_root.Get(), kPanelKeyHelpId);
+  m_pageKeyHelp = zel::FindElement(m_root.Get(), kPageKeyHelpId);
   if (!InitRoleList()) return missing(kRoleSelectorId);
   for (IVaneElement* button : {m_next.Get(), m_back.Get(), m_apply.Get()}) {
     if (button != nullptr) m_connections.Advise(button, static_cast<IDispatch*>(this), DIID_Ivane_events);
@@ -137,7 +132,7 @@ bool CMainDlg::InitRoleList() {
   if (m_roleNames.empty()) {
     for (const RoleInfo& role : zel::Roles()) m_roleNames[role.serverType] = role.name;
   }
-  zel::ComPtr<IVaneElement> host = Child(m_rolePanel.Get(), kRoleSelectorId, FALSE);
+  zel::ComPtr<IVaneElement> host = zel::FindElement(m_rolePanel.Get(), kRoleSelectorId, false);
   if (!host) return false;
   m_roleSelector.Attach(host.Get());
   m_roleSelector.SetHostOption(VANE_OPTION_PICK_LIST, 0);
@@ -165,7 +160,7 @@ int CMainDlg::OnRoleSelected(const std::wstring& name) {
 }
 
 void CMainDlg::SwitchPage(int role) {
-  zel::ComPtr<IVaneElement> pageHost = Child(m_root.Get(), kPageHostId, FALSE);
+  zel::ComPtr<IVaneElement> pageHost = zel::FindElement(m_root.Get(), kPageHostId, false);
   if (!pageHost) return;
   m_currentRole = role;
   auto it = m_pages.find(role);
@@ -186,4 +181,4 @@ std::shared_ptr<IConfigPage> CMainDlg::Page(int role) const {
   return it != m_pages.end() ? it->second : nullptr;
 }
 
-zel::ComPtr<IVaneElement> CMainDlg::FindElement(WORD id) const { return Child(m_root.Get(), id, TRUE); }
+zel::ComPtr<IVaneElement> CMainDlg::FindElement(WORD id) const { return zel::FindElement(m_root.Get(), id); }

@@ -7,6 +7,7 @@
 #include "platform/window/Surface.h"
 #include "platform/window/WinWindows.h"
 #include "platform/window/WindowImpl.h"
+#include "ui/ElementLookup.h"
 #include "ui/VaneEngine.h"
 
 namespace zel {
@@ -84,12 +85,6 @@ void EnsureViewClass() {
   RegisterClassExW(&wc);
 }
 
-ComPtr<IVaneElement> Find(IVaneElement* root, WORD id) {
-  ComPtr<IVaneElement> found;
-  if (root != nullptr && root->FindChild(id, TRUE, found.Put()) != S_OK) found.Reset();
-  return found;
-}
-
 }  // namespace
 
 std::vector<std::wstring> WrapRows(const std::vector<std::wstring>& lines, int columns) {
@@ -135,12 +130,12 @@ bool ShowTextView(HWND owner, const std::wstring& pageFile, const std::wstring& 
   ComPtr<IVaneElement> root;
   ViewState state;
   if (FAILED(HostPageInWindow(window, pageFile, VANE_BUILD_FIT_WINDOW | VANE_BUILD_DIALOG, &host, &root, error)) ||
-      !(state.text = Find(root.Get(), kTextId))) {
+      !(state.text = FindElement(root.Get(), kTextId))) {
     if (error != nullptr && error->empty()) *error = pageFile + L": element 101 is missing";
     DestroyWindow(window);
     return false;
   }
-  state.position = Find(root.Get(), kPositionId);
+  state.position = FindElement(root.Get(), kPositionId);
   root->SetText(title.c_str());
   RECT r{};
   state.text->GetRect(&r);
