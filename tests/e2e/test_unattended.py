@@ -31,7 +31,9 @@ def in_lock_namespace(sandbox, script):
             "mount -t tmpfs -o mode=1777 tmpfs /run/lock && " + script]
 
 
-class Unattended(unittest.TestCase):
+class SandboxProgram(unittest.TestCase):
+    """A sandbox shared by a class's tests, and the program run on it without a terminal."""
+
     @classmethod
     def setUpClass(cls):
         cls.box = Sandbox()
@@ -39,9 +41,6 @@ class Unattended(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.box.close()
-
-    def setUp(self):
-        self.box.reset(store="servertype=3\n", scenario="* => exit 0\n")
 
     def run_program(self, *args, stdin=b""):
         """Runs the program with `args` (bytes or text) without a terminal: (status, stdout, stderr)."""
@@ -51,9 +50,18 @@ class Unattended(unittest.TestCase):
                               env=dict(os.environ, LANG="C.UTF-8"))
         return done.returncode, done.stdout.decode("utf-8", "replace"), done.stderr.decode("utf-8", "replace")
 
+    def run_json(self, *args):
+        """The same with --json: (status, the parsed object or None, stderr)."""
+        status, out, err = self.run_program(*args, "--json")
+        return status, json.loads(out) if out else None, err
+
+
+class Unattended(SandboxProgram):
+    def setUp(self):
+        self.box.reset(store="servertype=3\n", scenario="* => exit 0\n")
+
     def apply_json(self, *args):
-        status, out, err = self.run_program("--role", "upgrade", *args, "--json")
-        return status, json.loads(out), err
+        return self.run_json("--role", "upgrade", *args)
 
     def test_fields_show_the_page_filled_from_the_store(self):
         self.box.write_store(STORED)
@@ -195,22 +203,9 @@ APPLICATION = ("servertype=2\nweb_ip=127.0.0.2\nweb_port=8080\nup_server_port=80
                "beanstalk_ip=127.0.0.1\nbeanstalk_port=11300\nreport_server_ip=127.0.0.7\n")
 
 
-class Dialogs(unittest.TestCase):
+class Dialogs(SandboxProgram):
     """The role pages' dialogs answered as dialog.field: opened, typed into and saved before the
     page's apply, never saved by --check or --preview."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.box = Sandbox()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.box.close()
-
-    run_program = Unattended.run_program
-    def json_of(self, *args):
-        status, out, err = self.run_program(*args, "--json")
-        return status, json.loads(out) if out else None, err
 
     def test_management_dialogs(self):
         self.box.reset(store=MANAGEMENT, scenario="* => exit 0\n")
@@ -239,7 +234,7 @@ class Dialogs(unittest.TestCase):
         sets = ["--set", "advanced.report_server_ip=10.0.0.8", "--set", "certificate.cert_file=" + files["new.crt"],
                 "--set", "certificate.key_file=" + files["new.key"]]
         stored = self.box.store()
-        status, preview, err = self.json_of("--role", "management", *sets, "--preview")
+        status, preview, err = self.run_json("--role", "management", *sets, "--preview")
         self.assertEqual(status, 0, err)
         self.assertEqual(self.box.store(), stored, "a preview saves no dialog")
         self.assertEqual(preview["copies"], [{"from": files["new.crt"], "to": os.path.join(conf, "cert.crt")},
@@ -248,7 +243,7 @@ class Dialogs(unittest.TestCase):
         status, out, _ = self.run_program("--role", "management", *sets, "--preview")
         self.assertIn("copy %s -> %s (backup .entbak)" % (files["new.crt"], os.path.join(conf, "cert.crt")), out)
 
-        status, applied, err = self.json_of("--role", "management", *sets, "--apply")
+        status, applied, err = self.run_json("--role", "management", *sets, "--apply")
         self.assertEqual(status, 0, err)
         self.assertEqual(dict(self.box.store())["report_server_ip"], "10.0.0.8")
         self.assertEqual(applied["copies"], preview["copies"])
@@ -264,7 +259,7 @@ class Dialogs(unittest.TestCase):
         status, _, err = self.run_program("--role", "application", *sets, "--check")
         self.assertEqual(status, 0, err)
         self.assertNotIn("report_srv_allowed", dict(self.box.store()), "a check saves no dialog")
-        status, applied, err = self.json_of("--role", "application", *sets, "--apply")
+        status, applied, err = self.run_json("--role", "application", *sets, "--apply")
         self.assertEqual(status, 0, err)
         store = dict(self.box.store())
         self.assertEqual((store["report_srv_allowed"], store["report_server_ip"]), ("1", "10.0.0.9"))
@@ -289,7 +284,7 @@ class Dialogs(unittest.TestCase):
         stored = self.box.store()
         for mode in ("--check", "--apply"):
             with self.subTest(mode):
-                status, result, err = self.json_of("--role", "management", "--set", "advanced.key_file=" + missing, mode)
+                status, result, err = self.run_json("--role", "management", "--set", "advanced.key_file=" + missing, mode)
                 self.assertEqual((status, result["code"]), (1, 1), err)
                 self.assertEqual(result["status"], "复制SSH私钥文件失败：" + missing)
                 self.assertIn("复制SSH私钥文件失败：", err)
@@ -299,7 +294,7 @@ class Dialogs(unittest.TestCase):
                     self.assertEqual(self.box.store(), stored, "a check saves nothing")
 
 
-class LandedRoles(unittest.TestCase):
+class LandedRoles(SandboxProgram):
     """Every other role whose page is in the build, through the same command line: its fields, a
     check refused with the page's text, and a preview that the apply then carries out."""
 
@@ -310,20 +305,6 @@ class LandedRoles(unittest.TestCase):
         "loganalysis": ("servertype=6\n", ["web_ip:web_port=127.0.0.2:8080"],
                         ("web_ip:web_port=127.0.0.2", "管理服务器信息格式错误(IP:Port)。")),
     }
-
-    @classmethod
-    def setUpClass(cls):
-        cls.box = Sandbox()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.box.close()
-
-    run_program = Unattended.run_program
-
-    def run_json(self, *args):
-        status, out, err = self.run_program(*args, "--json")
-        return status, json.loads(out) if out else None, err
 
     def test_each_landed_role(self):
         for role, (store, answers, (bad, text)) in self.ROLES.items():
