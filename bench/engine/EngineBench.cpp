@@ -3,9 +3,11 @@
 // two built pages (live allocations after the build), and bytes allocated per round.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <atomic>
-#include <cstdlib>
-#include <new>
+#include <cerrno>
+#include <cstddef>
 
 #include "platform/Strings.h"
 #include "testing/VaneDriver.h"
@@ -17,44 +19,67 @@ std::atomic<long long> g_allocated{0};
 
 }  // namespace
 
-// Counting replacements of the global allocation functions (every module of the process uses
-// them). Each block carries its size in front.
+// Counting replacements of the C allocation functions. Every module of the process allocates
+// through them (each library may carry its own copy of the C++ operators, but all of those call
+// malloc), and the program's definitions come first in the lookup order. Sizes are the usable
+// sizes of the blocks, so no header is needed and a block from any of these functions may be
+// freed by any other.
 namespace {
 
-void* Allocate(std::size_t size) noexcept {
-  void* p = std::malloc(size + 16);
-  if (p == nullptr) return nullptr;
-  *static_cast<std::size_t*>(p) = size;
-  g_live += static_cast<long long>(size);
-  g_allocated += static_cast<long long>(size);
-  return static_cast<char*>(p) + 16;
-}
-
-void Free(void* p) noexcept {
+void Count(void* p) noexcept {
   if (p == nullptr) return;
-  void* block = static_cast<char*>(p) - 16;
-  g_live -= static_cast<long long>(*static_cast<std::size_t*>(block));
-  std::free(block);
+  const auto size = static_cast<long long>(malloc_usable_size(p));
+  g_live += size;
+  g_allocated += size;
 }
 
 }  // namespace
 
-void* operator new(std::size_t size) {
-  if (void* p = Allocate(size)) return p;
-  throw std::bad_alloc();
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* p, std::size_t size);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+void __libc_free(void* p);
+
+void* malloc(std::size_t size) {
+  void* p = __libc_malloc(size);
+  Count(p);
+  return p;
 }
-void* operator new[](std::size_t size) {
-  if (void* p = Allocate(size)) return p;
-  throw std::bad_alloc();
+void* calloc(std::size_t count, std::size_t size) {
+  void* p = __libc_calloc(count, size);
+  Count(p);
+  return p;
 }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void operator delete(void* p) noexcept { Free(p); }
-void operator delete[](void* p) noexcept { Free(p); }
-void operator delete(void* p, std::size_t) noexcept { Free(p); }
-void operator delete[](void* p, std::size_t) noexcept { Free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { Free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { Free(p); }
+void* realloc(void* old, std::size_t size) {
+  if (old != nullptr) g_live -= static_cast<long long>(malloc_usable_size(old));
+  void* p = __libc_realloc(old, size);
+  if (p == nullptr && old != nullptr && size != 0) {
+    g_live += static_cast<long long>(malloc_usable_size(old));  // the old block stays
+    return nullptr;
+  }
+  Count(p);
+  return p;
+}
+void* memalign(std::size_t alignment, std::size_t size) {
+  void* p = __libc_memalign(alignment, size);
+  Count(p);
+  return p;
+}
+void* aligned_alloc(std::size_t alignment, std::size_t size) { return memalign(alignment, size); }
+int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
+  void* p = memalign(alignment, size);
+  if (p == nullptr) return ENOMEM;
+  *out = p;
+  return 0;
+}
+void free(void* p) {
+  if (p == nullptr) return;
+  g_live -= static_cast<long long>(malloc_usable_size(p));
+  __libc_free(p);
+}
+}
 
 namespace {
 

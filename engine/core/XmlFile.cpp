@@ -1,9 +1,7 @@
 #include "core/XmlFile.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
-
+#include "platform/AtomicFile.h"
 #include "platform/Strings.h"
 
 namespace zel::vane {
@@ -18,13 +16,8 @@ std::wstring XmlFile::Where(const pugi::xml_node& node) const {
 }
 
 bool LoadXmlFile(const std::wstring& path, XmlFile& file, std::wstring* error) {
-  std::ifstream in(zel::WideToUtf8(path), std::ios::binary);
-  if (!in) {
-    *error = path + L": cannot read the file";
-    return false;
-  }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
+  std::string text;
+  if (!zel::ReadWholeFile(zel::WideToUtf8(path), text)) {
     *error = path + L": cannot read the file";
     return false;
   }

@@ -6,15 +6,18 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
+#include <string_view>
 
+#include "platform/AtomicFile.h"
 #include "platform/Strings.h"
 #include "platform/UniqueFd.h"
 
@@ -196,9 +199,11 @@ namespace {
 
 // The holder's pid of an flock on the file (dev, inode), from a /proc/locks line:
 // "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF" (waiters are marked "->" and skipped).
-int FlockHolder(std::istream& locks, dev_t dev, ino_t inode) {
-  std::string line;
-  while (std::getline(locks, line)) {
+int FlockHolder(std::string_view locks, dev_t dev, ino_t inode) {
+  while (!locks.empty()) {
+    const std::size_t end = std::min(locks.find('\n'), locks.size());
+    const std::string line(locks.substr(0, end));
+    locks.remove_prefix(std::min(end + 1, locks.size()));
     char kind[16] = {};
     int pid = 0;
     unsigned major = 0, minor = 0;
@@ -225,8 +230,8 @@ std::string TerminalOf(int pid) {
 std::optional<MutexHolder> NamedMutex::Holder() const {
   struct stat st {};
   if (::stat(key_.c_str(), &st) != 0) return std::nullopt;
-  std::ifstream locks("/proc/locks");
-  const int pid = locks ? FlockHolder(locks, st.st_dev, st.st_ino) : 0;
+  std::string locks;
+  const int pid = ReadWholeFile("/proc/locks", locks) ? FlockHolder(locks, st.st_dev, st.st_ino) : 0;
   if (pid <= 0) return std::nullopt;
   return MutexHolder{pid, TerminalOf(pid)};
 }

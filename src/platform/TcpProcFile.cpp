@@ -6,10 +6,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "platform/AtomicFile.h"
 #include "platform/TcpTable.h"
 
 namespace zel {
@@ -63,14 +62,6 @@ bool ParseLine(std::string_view line, bool ipv6, TcpListener& listener) {
          ParseNumber(f[9], listener.inode, 10);
 }
 
-bool ReadWholeFile(const char* path, std::string& text) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  std::ostringstream content;
-  content << file.rdbuf();
-  text = content.str();
-  return !file.bad();
-}
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 #include "program/UnattendedFields.h"
 
 #include <algorithm>
-#include <iostream>
+#include <cstdio>
 #include <map>
 #include <optional>
 
@@ -46,6 +46,21 @@ std::map<WORD, std::size_t> MaxLengths(const std::wstring& pageFile) {
   return lengths;
 }
 
+// One line of standard input, without its end; false at end of input before any character.
+// A line longer than any value can be is cut there (the length check refuses it afterwards).
+bool ReadStandardInputLine(std::string& line) {
+  constexpr std::size_t kMaxLine = 1u << 20;
+  line.clear();
+  int c = 0;
+  bool any = false;
+  while ((c = std::getchar()) != EOF) {
+    any = true;
+    if (c == '\n') break;
+    if (line.size() < kMaxLine) line.push_back(static_cast<char>(c));
+  }
+  return any;
+}
+
 std::string FirstLine(std::string text) {
   const std::size_t end = text.find('\n');
   if (end != std::string::npos) text.resize(end);
@@ -58,7 +73,7 @@ bool ReadSecret(const Answer& answer, std::wstring& secret, std::string& error) 
   const std::string name = WideToUtf8(answer.name);
   std::string bytes;
   if (answer.value == L"-") {
-    if (!std::getline(std::cin, bytes)) {
+    if (!ReadStandardInputLine(bytes)) {
       error = name + ": no line on standard input";
       return false;
     }

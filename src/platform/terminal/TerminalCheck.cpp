@@ -58,10 +58,11 @@ bool RequireInteractiveTerminal(const char* program) {
 }
 
 std::string EnsureUtf8Locale() {
-  const char* chosen = std::setlocale(LC_ALL, "");
+  // Only the character type: it decides how texts reach the terminal. Numbers, dates and the
+  // system's messages stay in the C form, so nothing the wizard stores or logs depends on the
+  // administrator's locale (and start-up does not load the other twelve categories).
+  const char* chosen = std::setlocale(LC_CTYPE, "");
   if (chosen == nullptr || !CanEncodeChinese()) {
-    // Keep the rest of the environment's choices when they exist; only the character type moves.
-    if (chosen == nullptr) std::setlocale(LC_ALL, "C");
     for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8", "en_US.utf8"}) {
       if (std::setlocale(LC_CTYPE, name) != nullptr && CanEncodeChinese()) break;
     }

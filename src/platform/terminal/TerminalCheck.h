@@ -13,9 +13,10 @@ bool CheckInteractiveTerminal(std::string* reason = nullptr);
 // standard error, "<program>: <reason>", and returns false; the program then ends.
 bool RequireInteractiveTerminal(const char* program);
 
-// Takes the locale from the environment; when it cannot encode Chinese (LANG=C, unset, or a
-// locale that does not exist), switches the character type to a UTF-8 locale that exists
-// (C.UTF-8 first). Returns the name of the character-type locale in use.
+// Takes the character type (LC_CTYPE) from the environment, the other categories stay "C";
+// when it cannot encode Chinese (LANG=C, unset, or a locale that does not exist), switches it
+// to a UTF-8 locale that exists (C.UTF-8 first). Returns the name of the character-type locale
+// in use.
 std::string EnsureUtf8Locale();
 
 }  // namespace zel

@@ -1,9 +1,12 @@
 // Answers put into a page by field name, as the unattended mode does: names made from the keys,
 // refusals before any field is touched, and passwords that never come from the command line and
 // never show in a record of the run.
+#include <stdio_ext.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -104,6 +107,26 @@ class UnattendedFieldsTest : public WizardTest {
   std::string saved_;
 };
 
+// Runs `body` with standard input reading `text` (a pipe on descriptor 0), then puts the real
+// standard input back with nothing of the text left in its buffer.
+template <typename Body>
+bool WithStandardInput(const std::string& text, Body body) {
+  int fds[2];
+  if (::pipe(fds) != 0) return false;
+  const bool written = ::write(fds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  ::close(fds[1]);
+  const int saved = ::dup(0);
+  ::dup2(fds[0], 0);
+  ::close(fds[0]);
+  std::clearerr(stdin);
+  const bool result = written && body();
+  __fpurge(stdin);
+  std::clearerr(stdin);
+  ::dup2(saved, 0);
+  ::close(saved);
+  return result;
+}
+
 TEST_F(UnattendedFieldsTest, FieldsAreNamedByTheirKeysAndShowTheStore) {
   std::vector<std::wstring> names;
   for (const NamedField& f : NameFields(Page())) names.push_back(f.name);
@@ -150,11 +173,10 @@ TEST_F(UnattendedFieldsTest, AnswersAreTypedInAndTheLastOfARepeatedNameWins) {
 }
 
 TEST_F(UnattendedFieldsTest, APasswordComesFromStandardInputOrAPrivateFileAndIsNeverShown) {
-  std::istringstream input("Secret#2024\nnot read\n");
-  std::streambuf* saved = std::cin.rdbuf(input.rdbuf());
   std::string error;
-  const bool put = PutAnswers(Page(), {{L"password", L"-", "--set"}, {L"nick", L"x", "--set"}}, error);
-  std::cin.rdbuf(saved);
+  const bool put = WithStandardInput("Secret#2024\nnot read\n", [&] {
+    return PutAnswers(Page(), {{L"password", L"-", "--set"}, {L"nick", L"x", "--set"}}, error);
+  });
   ASSERT_TRUE(put) << error;
   EXPECT_EQ(Entry(L"password"), kSecret);
   EXPECT_EQ(Entry(L"password2"), kSecret) << "the confirmation takes the password";
