@@ -69,7 +69,9 @@ class Parser {
 
   const XmlFile& file_;
   std::wstring* error_;
-  std::map<WORD, int> ids_;  // id -> line of its first use
+  // id -> where its first use starts in the file; turned into a line only for a message, since
+  // counting lines from the top for every id made a page's parse grow with its square.
+  std::map<WORD, std::ptrdiff_t> ids_;
 };
 
 bool ParseInt(std::string_view text, long min, long max, long* value) {
@@ -152,9 +154,10 @@ bool Parser::Attribute(const pugi::xml_node& node, const pugi::xml_attribute& a,
       if (!ParseInt(value, 0, 65535, &number)) return AttrError(node, a, L"is not a number from 0 to 65535");
       desc.id = static_cast<WORD>(number);
       if (desc.id != 0) {
-        const int line = file_.LineOf(node.offset_debug());
-        auto [it, fresh] = ids_.emplace(desc.id, line);
-        if (!fresh) return Error(node, L"the id " + std::to_wstring(desc.id) + L" is already used on line " + std::to_wstring(it->second));
+        auto [it, fresh] = ids_.emplace(desc.id, node.offset_debug());
+        if (!fresh)
+          return Error(node, L"the id " + std::to_wstring(desc.id) + L" is already used on line " +
+                                 std::to_wstring(file_.LineOf(it->second)));
       }
       return true;
     case kPos:

@@ -13,14 +13,21 @@
 namespace zel {
 namespace {
 
-std::mutex g_poseMutex;
-std::wstring g_posedModule;
-
-std::wstring ReadSelfExe() {
+std::wstring ReadSelfExeNow() {
   std::vector<char> buffer(4096);
   const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
   if (n <= 0) return {};
   return Utf8ToWide(std::string_view(buffer.data(), static_cast<size_t>(n)));
+}
+
+std::mutex g_poseMutex;
+std::wstring g_posedModule;
+
+// The path the program was started from, read once: like the platform's module name it names
+// the file as loaded, and every configuration read asks for it.
+std::wstring ReadSelfExe() {
+  static const std::wstring path = [] { return ReadSelfExeNow(); }();
+  return path;
 }
 
 // Splits at "/" and resolves "." and ".."; keeps whether the path was absolute.

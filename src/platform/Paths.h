@@ -8,7 +8,8 @@
 
 namespace zel {
 
-// Full path of the running executable (/proc/self/exe), or the path set by PoseAsModule.
+// Full path of the running executable (/proc/self/exe, read at the first call: the file as it
+// was started, as the platform names a loaded module), or the path set by PoseAsModule.
 std::wstring ModuleFileName();
 // Lets tests pose as a program installed anywhere; an empty path ends the pose.
 void PoseAsModule(const std::wstring& path);
