@@ -40,3 +40,11 @@ function(zel_add_subfolders)
     endif()
   endforeach()
 endfunction()
+
+# zel_hot_loop(FILES ...): sources of the calling folder whose loops carry a benchmark's goal (the
+# MD5 of a large file): built at -O2 when the rest of an optimised build is built for size.
+function(zel_hot_loop)
+  if(ZEL_STATIC_CXX_RUNTIME)
+    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS -O2)
+  endif()
+endfunction()
