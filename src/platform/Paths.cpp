@@ -26,7 +26,7 @@ std::wstring g_posedModule;
 // The path the program was started from, read once: like the platform's module name it names
 // the file as loaded, and every configuration read asks for it.
 std::wstring ReadSelfExe() {
-  static const std::wstring path = [] { return ReadSelfExeNow(); }();
+  static const std::wstring path = ReadSelfExeNow();
   return path;
 }
 
